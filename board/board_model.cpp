@@ -1,0 +1,32 @@
+#include "board/board.h"
+
+namespace board {
+
+void Board::reset() {
+    for (Int16 row = 0; row <= yy + 1; row += 1) {
+        for (Int16 column = 0; column <= xx + 2; column += 1) Grid_(column, row) = 0;
+    }
+    Grid_(xx + 1, yy) = -1;
+    for (Int16 r = 0; r <= yy - 1; r += 1) {
+        for (Int16 c = 0; c <= xx - 1; c += 1) TilePos_(r * xx + c) = (r + 1) * stride() + (c + 1);
+    }
+}
+
+bool Board::gapAt(Int16 column, Int16 row) const {
+    if (column < 0 || column >= kGridColumns || row < 0 || row >= kGridRows) return false;
+    return Grid_(column, row) != 0;
+}
+
+bool Board::bordersGap(Int16 tile) const {
+    const Int16 code = TilePos_(tile);
+    const Int16 row = rowOf(code);
+    const Int16 column = columnOf(code);
+    // All four neighbours are read, as the slide itself will.
+    const bool below = gapAt(column, row + 1);
+    const bool above = gapAt(column, row - 1);
+    const bool right = gapAt(column + 1, row);
+    const bool left = gapAt(column - 1, row);
+    return below || above || right || left;
+}
+
+}  // namespace board

@@ -1,0 +1,54 @@
+#include <string>
+
+#include "board/board.h"
+
+namespace board {
+
+std::string counterCaption(const char* text, Int16 value) {
+    return text + std::to_string(value.value());
+}
+
+void Board::record(Int16 tile) {
+    // A full history takes no more moves: the slide still happens, but is
+    // neither recorded nor counted, so the screen and the model stay in step.
+    if (MoveCount_ == kHistorySize) return;
+
+    MoveStack_(MoveCount_) = tile;
+    if (MoveCount_ >= 1 && MoveStack_(MoveCount_ - 1) == tile) {
+        // The same tile twice on top: the slide takes back the last one.
+        const Int16 before = MoveCount_;
+        MoveCount_ = MoveCount_ - 1;
+        if (Shuffling_) {
+            CompMoves_ = CompMoves_ - 2;
+        } else if (PlayerMoves_ < 2) {
+            MoveCount_ = before + 1;  // refused: kept as a new entry
+        } else {
+            PlayerMoves_ = PlayerMoves_ - 2;
+        }
+    } else {
+        MoveCount_ = MoveCount_ + 1;
+    }
+
+    screen_->setMovesLabel(counterCaption(kMovesText, MoveCount_));
+    if (Shuffling_) {
+        CompMoves_ = CompMoves_ + 1;
+        screen_->setComputerLabel(counterCaption(kComputerText, CompMoves_));
+    } else {
+        PlayerMoves_ = PlayerMoves_ + 1;
+        screen_->setPlayerLabel(counterCaption(kPlayerText, PlayerMoves_));
+    }
+}
+
+void Board::clearHistory() {
+    MoveCount_ = 0;
+    CompMoves_ = 0;
+    PlayerMoves_ = 0;
+}
+
+void Board::PopLables() {
+    screen_->setMovesLabel(counterCaption(kMovesText, MoveCount_));
+    screen_->setComputerLabel(counterCaption(kComputerText, CompMoves_));
+    screen_->setPlayerLabel(counterCaption(kPlayerText, PlayerMoves_));
+}
+
+}  // namespace board

@@ -1,0 +1,26 @@
+// The narrow seam through which the board reaches the screen: the tile views'
+// edges, which the slide animation moves, and the three counter labels.
+#pragma once
+
+#include <string>
+
+#include "platform/checked_int.h"
+
+namespace board {
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+
+    // Edges of tile view `tile`, in twips, exactly as last written.
+    virtual float tileLeft(platform::Int16 tile) = 0;
+    virtual float tileTop(platform::Int16 tile) = 0;
+    virtual void setTileLeft(platform::Int16 tile, float twips) = 0;
+    virtual void setTileTop(platform::Int16 tile, float twips) = 0;
+
+    virtual void setMovesLabel(const std::string& caption) = 0;
+    virtual void setComputerLabel(const std::string& caption) = 0;
+    virtual void setPlayerLabel(const std::string& caption) = 0;
+};
+
+}  // namespace board

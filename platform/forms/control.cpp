@@ -1,0 +1,49 @@
+#include "platform/forms/control.h"
+
+#include <QWidget>
+
+namespace platform {
+
+Control::Control(QWidget* widget, const TwipsRect& design) : widget_(widget), rect_(design) {
+    place();
+}
+
+void Control::setLeft(float twips) {
+    rect_.left = twips;
+    place();
+}
+void Control::setTop(float twips) {
+    rect_.top = twips;
+    place();
+}
+void Control::setWidth(float twips) {
+    rect_.width = twips;
+    place();
+}
+void Control::setHeight(float twips) {
+    rect_.height = twips;
+    place();
+}
+void Control::setRect(const TwipsRect& rect) {
+    rect_ = rect;
+    place();
+}
+
+void Control::setVisible(bool visible) {
+    visible_ = visible;
+    widget_->setVisible(visible);
+}
+
+void Control::setAccessibleName(const QString& name) { widget_->setAccessibleName(name); }
+
+void Control::place() {
+    const QRect target(twipsToPixels(rect_.left), twipsToPixels(rect_.top),
+                       std::max(0, twipsToPixels(rect_.width)),
+                       std::max(0, twipsToPixels(rect_.height)));
+    const QRect old = widget_->geometry();
+    if (target == old) return;
+    widget_->setGeometry(target);
+    if (target.topLeft() != old.topLeft()) moved(old);
+}
+
+}  // namespace platform

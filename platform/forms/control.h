@@ -1,0 +1,51 @@
+// The base of every control: a widget placed in its window's client area by
+// single-precision twips that read back exactly as written.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include "platform/forms/twips.h"
+
+class QWidget;
+
+namespace platform {
+
+class Control {
+public:
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    float Left() const { return rect_.left; }
+    float Top() const { return rect_.top; }
+    float Width() const { return rect_.width; }
+    float Height() const { return rect_.height; }
+    void setLeft(float twips);
+    void setTop(float twips);
+    void setWidth(float twips);
+    void setHeight(float twips);
+    TwipsRect rect() const { return rect_; }
+    void setRect(const TwipsRect& rect);
+
+    // The control's own visibility; it shows on screen while its window does.
+    bool Visible() const { return visible_; }
+    void setVisible(bool visible);
+
+    void setAccessibleName(const QString& name);
+    QWidget& widget() const { return *widget_; }
+
+protected:
+    Control(QWidget* widget, const TwipsRect& design);
+    // Called after the control's pixel position has changed.
+    virtual void moved(const QRect& /*oldGeometry*/) {}
+
+private:
+    void place();
+
+    QWidget* widget_;
+    TwipsRect rect_;
+    bool visible_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,203 @@
+#include "platform/forms/controls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "platform/forms/form.h"
+#include "platform/forms/message_box.h"
+#include "platform/forms/pacing.h"
+#include "platform/runtime_error.h"
+
+namespace platform {
+
+QFont sansSerifFont(double points, bool bold) {
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// --- Label ------------------------------------------------------------------
+
+Label::Label(Form& form, const TwipsRect& design, const QString& caption)
+    : Control(new QLabel(&form.client()), design) {
+    label_ = static_cast<QLabel*>(&widget());
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setCaption(caption);
+}
+QString Label::Caption() const { return label_->text(); }
+void Label::setCaption(const QString& caption) {
+    label_->setText(caption);
+    label_->setAccessibleName(caption);
+}
+void Label::setFont(const QFont& font) { label_->setFont(font); }
+void Label::setAlignment(Qt::Alignment alignment) { label_->setAlignment(alignment); }
+
+// --- TextBox ----------------------------------------------------------------
+
+TextBox::TextBox(Form& form, const TwipsRect& design)
+    : Control(new QLineEdit(&form.client()), design) {
+    edit_ = static_cast<QLineEdit*>(&widget());
+}
+QString TextBox::Text() const { return edit_->text(); }
+void TextBox::setText(const QString& text) { edit_->setText(text); }
+
+// --- CheckBox ---------------------------------------------------------------
+
+CheckBox::CheckBox(Form& form, const TwipsRect& design, const QString& caption, bool checked)
+    : Control(new QCheckBox(caption, &form.client()), design) {
+    box_ = static_cast<QCheckBox*>(&widget());
+    box_->setChecked(checked);
+    box_->setAccessibleName(caption);
+    QObject::connect(box_, &QCheckBox::clicked, [this] {
+        if (click_) trapErrors(click_);
+    });
+}
+Int16 CheckBox::Value() const { return box_->isChecked() ? 1 : 0; }
+void CheckBox::setValue(Int16 value) { box_->setChecked(value != 0); }
+
+// --- CommandButton ----------------------------------------------------------
+
+CommandButton::CommandButton(Form& form, const TwipsRect& design, const QString& caption)
+    : Control(new QPushButton(caption, &form.client()), design) {
+    button_ = static_cast<QPushButton*>(&widget());
+    button_->setAccessibleName(caption);
+    button_->setAutoDefault(false);
+    QObject::connect(button_, &QPushButton::clicked, [this] { click(); });
+}
+QString CommandButton::Caption() const { return button_->text(); }
+void CommandButton::click() {
+    if (click_) trapErrors(click_);
+}
+
+// --- HScrollBar -------------------------------------------------------------
+
+HScrollBar::HScrollBar(Form& form, const TwipsRect& design, Int16 min, Int16 max, Int16 value)
+    : Control(new QScrollBar(Qt::Horizontal, &form.client()), design), min_(min), max_(max) {
+    bar_ = static_cast<QScrollBar*>(&widget());
+    bar_->setRange(min.value(), max.value());
+    bar_->setSingleStep(1);
+    bar_->setPageStep(1);
+    bar_->setValue(value.value());
+    QObject::connect(bar_, &QScrollBar::valueChanged, [this] {
+        if (change_) trapErrors(change_);
+    });
+}
+Int16 HScrollBar::Value() const { return bar_->value(); }
+void HScrollBar::setValue(Int16 value) {
+    if (value < min_ || value > max_) {
+        throw RuntimeError(ErrorCode::InvalidCall, "Invalid property value");
+    }
+    bar_->setValue(value.value());  // emits only on a real change
+}
+
+// --- PictureBox -------------------------------------------------------------
+
+class PictureView : public QWidget {
+public:
+    PictureView(QWidget* parent, PictureBox& box) : QWidget(parent), box_(box) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QColor back = QColor(Qt::transparent);
+    std::function<void()> click;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (back.alpha() != 0) {
+            painter.fillRect(rect(), back);
+        } else {
+            painter.fillRect(rect(), palette().window());
+        }
+        const QImage& image = box_.picture().image();
+        if (image.isNull()) return;
+        if (box_.fit() == PictureBox::Fit::Stretch) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(rect(), image);
+        } else {
+            painter.drawImage(0, 0, image);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && click) {
+            click();
+        }
+    }
+
+private:
+    PictureBox& box_;
+};
+
+PictureBox::PictureBox(Form& form, const TwipsRect& design, Fit fit)
+    : Control(new PictureView(&form.client(), *this), design), fit_(fit) {
+    view_ = static_cast<PictureView*>(&widget());
+}
+
+void PictureBox::setPicture(const Picture& picture) {
+    picture_ = picture;
+    view_->update();
+}
+QColor PictureBox::BackColor() const { return view_->back; }
+void PictureBox::setBackColor(const QColor& color) {
+    view_->back = color;
+    view_->update();
+}
+void PictureBox::onClick(Handler handler) {
+    view_->click = [handler = std::move(handler)] { trapErrors(handler); };
+}
+
+void PictureBox::moved(const QRect& oldGeometry) { pacing::present(*view_, oldGeometry); }
+
+// --- PictureBoxArray --------------------------------------------------------
+
+PictureBoxArray::PictureBoxArray(Form& form, const TwipsRect& design) : form_(form) {
+    auto first = std::make_unique<PictureBox>(form, design);
+    connect(0, *first);
+    elements_.emplace(0, std::move(first));
+}
+
+void PictureBoxArray::Load(Int16 index) {
+    if (index < 0) raiseSubscript();
+    if (exists(index)) {
+        throw RuntimeError(ErrorCode::ElementAlreadyLoaded, "Object already loaded");
+    }
+    PictureBox& first = *elements_.at(0);
+    auto element = std::make_unique<PictureBox>(form_, first.rect(), first.fit());
+    element->setBackColor(first.BackColor());
+    element->setPicture(first.picture());
+    element->setVisible(false);
+    element->widget().setPalette(first.widget().palette());
+    connect(index, *element);
+    elements_.emplace(index.value(), std::move(element));
+}
+
+PictureBox& PictureBoxArray::operator()(Int16 index) {
+    const auto found = elements_.find(index.value());
+    if (found == elements_.end()) {
+        throw RuntimeError(ErrorCode::ElementMissing,
+                           "Control array element " + std::to_string(index.value()) +
+                               " doesn't exist");
+    }
+    return *found->second;
+}
+
+void PictureBoxArray::onClick(ClickHandler handler) {
+    click_ = std::move(handler);
+    for (auto& [index, element] : elements_) connect(index, *element);
+}
+
+void PictureBoxArray::connect(Int16 index, PictureBox& element) {
+    element.onClick([this, index] {
+        if (click_) click_(index);
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,205 @@
+#include "platform/forms/form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/timer.h"
+#include "platform/forms/twips.h"
+
+namespace platform {
+
+// The top-level widget of a form: it passes activation, the close box and the
+// Enter key on to its form.
+class FormWindow : public QMainWindow {
+public:
+    explicit FormWindow(Form& form) : form_(form) {}
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate) form_.activated();
+        return QMainWindow::event(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        form_.closeRequested();
+    }
+    void showEvent(QShowEvent* e) override {
+        QMainWindow::showEvent(e);
+        form_.applySize();
+    }
+
+private:
+    Form& form_;
+};
+
+namespace {
+
+// Enter presses the default button of the active window, wherever the focus is
+// in it, unless the focus is on another button, which Enter then presses.
+class DefaultButtonFilter : public QObject {
+public:
+    static void install() {
+        static DefaultButtonFilter* filter = nullptr;
+        if (filter || !qApp) return;
+        filter = new DefaultButtonFilter;
+        qApp->installEventFilter(filter);
+    }
+    static std::vector<Form*>& forms() {
+        static std::vector<Form*> all;
+        return all;
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (!widget || qobject_cast<QPushButton*>(widget)) return false;
+        for (Form* form : forms()) {
+            if (form->defaultButton() && &form->window() == widget->window()) {
+                form->defaultButton()->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+Form::Form(BorderStyle border, float clientWidthTwips, float clientHeightTwips)
+    : window_(new FormWindow(*this)),
+      client_(new QWidget),
+      border_(border),
+      designWidth_(clientWidthTwips),
+      designHeight_(clientHeightTwips) {
+    window_->setCentralWidget(client_);
+    client_->setAutoFillBackground(true);
+    if (border == BorderStyle::FixedNoControlBox) {
+        window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+    DefaultButtonFilter::install();
+    DefaultButtonFilter::forms().push_back(this);
+}
+
+Form::~Form() {
+    auto& forms = DefaultButtonFilter::forms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    delete window_.data();
+}
+
+QMainWindow& Form::window() const { return *window_; }
+
+QString Form::Caption() const { return window_->windowTitle(); }
+void Form::setCaption(const QString& caption) {
+    window_->setWindowTitle(caption);
+    window_->setAccessibleName(caption);
+}
+
+QSize Form::frameExtra() const {
+    if (!window_->isVisible()) return {0, 0};
+    return window_->frameGeometry().size() - window_->size();
+}
+
+float Form::Width() const {
+    if (width_ >= 0) return width_;
+    return pixelsToTwips(window_->frameGeometry().width());
+}
+float Form::Height() const {
+    if (height_ >= 0) return height_;
+    return pixelsToTwips(window_->frameGeometry().height());
+}
+
+void Form::setWidth(float twips) {
+    width_ = twips;
+    applySize();
+}
+void Form::setHeight(float twips) {
+    height_ = twips;
+    applySize();
+}
+
+// The design gives the client area; the menu bar and the frame come on top.
+void Form::applySize() {
+    const int menu = window_->menuWidget() ? window_->menuWidget()->sizeHint().height() : 0;
+    const QSize extra = frameExtra();
+    const int w = width_ >= 0 ? twipsToPixels(width_) - extra.width() : twipsToPixels(designWidth_);
+    const int h = height_ >= 0 ? twipsToPixels(height_) - extra.height()
+                               : twipsToPixels(designHeight_) + menu;
+    const QSize size(std::max(w, 1), std::max(h, 1));
+    if (border_ == BorderStyle::FixedNoControlBox) {
+        window_->setFixedSize(size);
+    } else {
+        window_->resize(size);
+    }
+    sized_ = true;
+}
+
+void Form::Show() {
+    if (!sized_) applySize();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void Form::ShowModal() {
+    if (modalLoop_) return;  // already shown modally: nothing more to wait for
+    window_->setWindowModality(Qt::ApplicationModal);
+    Show();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec();
+    modalLoop_ = nullptr;
+    if (window_) window_->setWindowModality(Qt::NonModal);
+}
+
+void Form::Hide() {
+    window_->hide();
+    if (modalLoop_) modalLoop_->quit();
+}
+
+bool Form::Visible() const { return window_->isVisible(); }
+
+void Form::tearDown() {
+    for (Timer* timer : timers_) timer->setEnabled(false);
+    Hide();
+}
+
+void Form::activated() {
+    trapErrors([this] { Form_Activate(); });
+}
+
+void Form::closeRequested() {
+    if (border_ == BorderStyle::FixedNoControlBox) return;  // no close box
+    if (closeBoxAction) closeBoxAction();
+}
+
+QMenu* Form::addMenu(const QString& caption) {
+    QMenu* menu = window_->menuBar()->addMenu(caption);
+    menu->setAccessibleName(caption);
+    return menu;
+}
+
+QAction* Form::addMenuEntry(QMenu* menu, const QString& caption, std::function<void()> onClick) {
+    QAction* action = menu->addAction(caption);
+    QObject::connect(action, &QAction::triggered, [handler = std::move(onClick)] {
+        trapErrors(handler);
+    });
+    return action;
+}
+
+void Form::addSeparator(QMenu* menu) { menu->addSeparator(); }
+
+void End() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace platform

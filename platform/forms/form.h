@@ -1,0 +1,133 @@
+// Windows of the form runtime. Each window exists once: touching it loads it,
+// hidden (FormSlot); Show modal waits in a nested loop until the window is
+// hidden or unloaded while timers keep ticking; Hide keeps all state; the close
+// box unloads it and the next touch loads it afresh.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/forms/message_box.h"
+
+class QEventLoop;
+class QMenu;
+class QAction;
+
+namespace platform {
+
+class CommandButton;
+class Timer;
+
+enum class BorderStyle {
+    Sizable,           // resizable, with close box, minimize and maximize
+    FixedNoControlBox  // fixed single border, no title-bar buttons, no system menu
+};
+
+class FormWindow;
+
+class Form {
+public:
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    QString Caption() const;
+    void setCaption(const QString& caption);
+
+    // Outer size in twips, frame and menu bar included; read back as written.
+    float Width() const;
+    float Height() const;
+    void setWidth(float twips);
+    void setHeight(float twips);
+
+    void Show();
+    void ShowModal();
+    void Hide();
+    bool Visible() const;
+    bool isModalShowing() const { return modalLoop_ != nullptr; }
+
+    QWidget& client() const { return *client_; }
+    QMainWindow& window() const;
+
+    void setDefaultButton(CommandButton* button) { defaultButton_ = button; }
+    CommandButton* defaultButton() const { return defaultButton_; }
+
+    // Events of the window; the runtime calls them.
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Unload() {}
+
+    // What the close box does; set by the window's slot.
+    std::function<void()> closeBoxAction;
+    // Stops every timer of the window and hides it, ending a modal display.
+    void tearDown();
+
+protected:
+    Form(BorderStyle border, float clientWidthTwips, float clientHeightTwips);
+
+    QMenu* addMenu(const QString& caption);
+    QAction* addMenuEntry(QMenu* menu, const QString& caption, std::function<void()> onClick);
+    void addSeparator(QMenu* menu);
+    // The window's timers, which unloading stops.
+    void adopt(Timer& timer) { timers_.push_back(&timer); }
+
+private:
+    friend class FormWindow;
+    void applySize();
+    QSize frameExtra() const;
+    void activated();
+    void closeRequested();
+
+    QPointer<FormWindow> window_;
+    QWidget* client_;
+    BorderStyle border_;
+    float designWidth_;
+    float designHeight_;
+    float width_ = -1;  // < 0 until written
+    float height_ = -1;
+    bool sized_ = false;
+    QEventLoop* modalLoop_ = nullptr;
+    CommandButton* defaultButton_ = nullptr;
+    std::vector<Timer*> timers_;
+};
+
+// Creates a window on first touch and runs its Load; unload() discards it.
+template <typename F>
+class FormSlot {
+public:
+    using Factory = std::function<std::unique_ptr<F>()>;
+    explicit FormSlot(Factory make) : make_(std::move(make)) {}
+
+    F& operator()() {
+        if (!form_) {
+            unloaded_.reset();
+            form_ = make_();
+            form_->closeBoxAction = [this] { unload(); };
+            trapErrors([this] { form_->Form_Load(); });
+        }
+        return *form_;
+    }
+    bool loaded() const { return form_ != nullptr; }
+
+    // The window's Unload runs, its timers stop, it disappears; it is deleted
+    // at the next load, once no handler of it is running any more.
+    void unload() {
+        if (!form_) return;
+        trapErrors([this] { form_->Form_Unload(); });
+        form_->tearDown();
+        unloaded_ = std::move(form_);
+    }
+
+private:
+    Factory make_;
+    std::unique_ptr<F> form_;
+    std::unique_ptr<F> unloaded_;
+};
+
+// Ends the program at once: no further event runs, not even Unload.
+[[noreturn]] void End();
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#include "platform/forms/lists.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+#include "platform/files/file_system.h"
+#include "platform/forms/form.h"
+#include "platform/forms/message_box.h"
+
+namespace platform {
+
+// --- DriveList --------------------------------------------------------------
+
+DriveList::DriveList(Form& form, const TwipsRect& design)
+    : Control(new QComboBox(&form.client()), design) {
+    combo_ = static_cast<QComboBox*>(&widget());
+    combo_->setAccessibleName(QStringLiteral("Drive"));
+    combo_->addItems(browsableRoots());
+    drive_ = combo_->count() > 0 ? combo_->itemText(0) : QStringLiteral("/");
+    QObject::connect(combo_, &QComboBox::activated, [this](int row) {
+        const QString picked = combo_->itemText(row);
+        if (picked == drive_) return;
+        drive_ = picked;
+        if (change_) trapErrors(change_);
+    });
+}
+
+void DriveList::setDrive(const QString& root) {
+    int row = combo_->findText(root);
+    if (row < 0) {
+        combo_->addItem(root);
+        row = combo_->count() - 1;
+    }
+    combo_->setCurrentIndex(row);
+    drive_ = root;
+}
+
+// --- DirList ----------------------------------------------------------------
+
+DirList::DirList(Form& form, const TwipsRect& design)
+    : Control(new QListWidget(&form.client()), design) {
+    list_ = static_cast<QListWidget*>(&widget());
+    list_->setAccessibleName(QStringLiteral("Folders"));
+    QObject::connect(list_, &QListWidget::itemActivated,
+                     [this](QListWidgetItem* item) { open(list_->row(item)); });
+}
+
+void DirList::setPath(const QString& folder) {
+    const std::vector<FolderEntry> entries = folderListing(folder);  // may raise
+    list_->clear();
+    rowPaths_.clear();
+    int current = 0;
+    for (const FolderEntry& entry : entries) {
+        auto* item = new QListWidgetItem(QString(entry.depth * 2, ' ') +
+                                         (entry.isCurrent ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) +
+                                         entry.label);
+        item->setData(Qt::AccessibleTextRole, entry.label);
+        list_->addItem(item);
+        if (entry.isCurrent) current = list_->count() - 1;
+        rowPaths_.push_back(entry.path);
+    }
+    list_->setCurrentRow(current);
+    const bool changed = folder != path_;
+    path_ = folder;
+    if (changed && change_) change_();
+}
+
+void DirList::open(int row) {
+    if (row < 0 || row >= rowPaths_.size()) return;
+    const QString target = rowPaths_[row];
+    trapErrors([this, target] { setPath(target); });
+}
+
+// --- FileList ---------------------------------------------------------------
+
+FileList::FileList(Form& form, const TwipsRect& design, const QString& pattern)
+    : Control(new QListWidget(&form.client()), design), pattern_(pattern) {
+    list_ = static_cast<QListWidget*>(&widget());
+    list_->setAccessibleName(QStringLiteral("Files"));
+    QObject::connect(list_, &QListWidget::itemClicked, [this] {
+        if (click_) trapErrors(click_);
+    });
+    QObject::connect(list_, &QListWidget::itemDoubleClicked, [this] {
+        if (dblClick_) trapErrors(dblClick_);
+    });
+}
+
+void FileList::setPath(const QString& folder) {
+    const QStringList names = matchingFiles(folder, pattern_);  // may raise
+    list_->clear();
+    list_->addItems(names);
+    path_ = folder;
+}
+
+QString FileList::FileName() const {
+    const QListWidgetItem* item = list_->currentItem();
+    return item ? item->text() : QString();
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Message boxes and the error box, and the guard that keeps an error raised in
+// an event from ending the program.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace platform {
+
+enum class MsgButtons { Ok, YesNo };
+enum class MsgIcon { None, Critical };
+enum class MsgResult { Ok, Yes, No };
+
+// Shows a modal message box and waits for the answer; the first button is the
+// default. Timers keep ticking meanwhile.
+MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title);
+
+// The error box: the description, an OK button, the critical icon, "Error".
+void showErrorBox(const QString& description);
+
+// Describes any exception for the error box.
+QString describe(const std::exception& error);
+
+// Runs an event handler or a procedure that traps its errors: an error shows
+// the error box and is then cleared; what was done before it stays done.
+template <typename Handler>
+void trapErrors(Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showErrorBox(describe(error));
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// Picture objects: what the loader and the clipper hand out and what picture
+// boxes and images show. An empty picture has handle 0.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+class Picture {
+public:
+    Picture() = default;
+    explicit Picture(QImage image);
+
+    // Zero for an empty picture, a distinct non-zero number otherwise.
+    std::int32_t Handle() const { return handle_; }
+    bool isEmpty() const { return handle_ == 0; }
+    int widthPixels() const { return image_ ? image_->width() : 0; }
+    int heightPixels() const { return image_ ? image_->height() : 0; }
+    const QImage& image() const;
+
+private:
+    std::shared_ptr<const QImage> image_;
+    std::int32_t handle_ = 0;
+};
+
+// Reads a picture file; raises a RuntimeError that names the file and says
+// what is wrong when it is missing, unreadable or not a picture.
+Picture LoadPicture(const QString& path);
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/forms/timer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/forms/message_box.h"
+
+namespace platform {
+namespace {
+
+bool tickRunning = false;
+std::vector<Timer*> liveTimers;
+
+}  // namespace
+
+Timer::Timer(int intervalMs, bool enabled, std::function<void()> onTick)
+    : onTick_(std::move(onTick)) {
+    timer_.setInterval(intervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { fire(); });
+    liveTimers.push_back(this);
+    setEnabled(enabled);
+}
+
+Timer::~Timer() { liveTimers.erase(std::find(liveTimers.begin(), liveTimers.end(), this)); }
+
+void Timer::setInterval(int ms) {
+    timer_.setInterval(ms);
+    if (enabled_) timer_.start();
+}
+
+void Timer::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (enabled) {
+        timer_.start();
+    } else {
+        timer_.stop();
+        pending_ = false;
+    }
+}
+
+void Timer::fire() {
+    if (tickRunning) {
+        pending_ = true;
+        return;
+    }
+    tickRunning = true;
+    trapErrors(onTick_);
+    tickRunning = false;
+    deliverPendingTicks();
+}
+
+// Ticks that fell due while another tick ran come once each, from the loop.
+void Timer::deliverPendingTicks() {
+    for (Timer* timer : liveTimers) {
+        if (!timer->pending_) continue;
+        timer->pending_ = false;
+        QTimer::singleShot(0, &timer->timer_, [timer] {
+            if (timer->enabled_) timer->fire();
+        });
+    }
+}
+
+}  // namespace platform

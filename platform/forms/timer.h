@@ -1,0 +1,36 @@
+// Timers: interval in ms and Enabled. Ticks come between events; a tick never
+// overlaps another tick and never re-enters a handler, also while a handler
+// waits in a modal window or a message box: such a tick comes once, afterwards.
+#pragma once
+
+#include <QTimer>
+#include <functional>
+
+namespace platform {
+
+class Timer {
+public:
+    Timer(int intervalMs, bool enabled, std::function<void()> onTick);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    int Interval() const { return timer_.interval(); }
+    // Setting the interval of a running timer starts its count afresh.
+    void setInterval(int ms);
+    bool Enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+
+    // Runs one tick now, as if it had fallen due (for tests).
+    void fire();
+
+private:
+    void deliverPendingTicks();
+
+    QTimer timer_;
+    bool enabled_ = false;
+    bool pending_ = false;
+    std::function<void()> onTick_;
+};
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+// A board laid out as the main window lays it out, on a fake screen.
+#pragma once
+
+#include <deque>
+#include <random>
+
+#include "board/board.h"
+#include "fake_screen.h"
+
+// Draws the tiles it is told to; when told none, a fixed pseudo-random series.
+class ScriptedRandom : public platform::RandomSource {
+public:
+    std::deque<int> tiles;
+    int boardTiles = 20;
+    int seeds = 0;
+    void seedFromClock() override { ++seeds; }
+    float next() override {
+        if (tiles.empty()) return static_cast<float>(series_() % 1000) / 1000.0f;
+        const int t = tiles.front();
+        tiles.pop_front();
+        return (t + 0.5f) / static_cast<float>(boardTiles);
+    }
+
+private:
+    std::minstd_rand series_{12345};
+};
+
+struct BoardFixture {
+    FakeScreen screen;
+    board::Board model{screen};
+
+    // Init's board steps: reset, tile views at their cells, slide-out, zero.
+    void layOut(int columns, int rows, int cellW = 80, int cellH = 75, bool slideOut = true) {
+        model.xx = columns;
+        model.yy = rows;
+        model.setCellSize(cellW, cellH);
+        model.reset();
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                screen.left[r * columns + c] = 15.0f * (cellW + 1) * c;
+                screen.top[r * columns + c] = 15.0f * (cellH + 1) * r;
+            }
+        }
+        if (slideOut && !model.SolveMode) model.slide(columns * rows - 1);
+        model.clearHistory();
+        model.PopLables();
+    }
+
+    // Gaps within the current bordered board.
+    int gapCount() const {
+        int gaps = 0;
+        for (int c = 0; c <= model.xx.value() + 2; ++c)
+            for (int r = 0; r <= model.yy.value() + 1; ++r) gaps += model.Grid(c, r) != 0;
+        return gaps;
+    }
+    // Code of the cell that holds the gap.
+    int gapCode() const {
+        for (int c = 0; c <= model.xx.value() + 2; ++c)
+            for (int r = 0; r <= model.yy.value() + 1; ++r)
+                if (model.Grid(c, r) != 0) return r * (model.xx.value() + 2) + c;
+        return -1;
+    }
+    // A tile that borders the gap, other than `not`.
+    int movableTile(int notThis = -1) const {
+        const int stride = model.xx.value() + 2;
+        const int gap = gapCode();
+        for (int t = 0; t < model.xx.value() * model.yy.value(); ++t) {
+            const int p = model.TilePos(t).value();
+            const bool beside = p == gap - 1 || p == gap + 1 || p == gap - stride || p == gap + stride;
+            if (beside && t != notThis) return t;
+        }
+        return -1;
+    }
+};

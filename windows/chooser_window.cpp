@@ -1,0 +1,110 @@
+#include "windows/chooser_window.h"
+
+#include "platform/files/file_system.h"
+#include "platform/forms/message_box.h"
+#include "windows/forms.h"
+#include "windows/main_window.h"
+#include "windows/viewer_window.h"
+
+using platform::Int16;
+
+namespace {
+const QString kPattern = QStringLiteral("*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.ico;*.cur");
+}  // namespace
+
+FrmPath::FrmPath(Forms& forms)
+    : Form(platform::BorderStyle::Sizable, 8805, 6645),
+      Dir1(*this, {120, 960, 4695, 2340}),
+      File1(*this, {120, 3360, 4695, 2430}, kPattern),
+      Drive1(*this, {120, 600, 4695, 315}),
+      cmdOK(*this, {7440, 6000, 1215, 495}, "OK"),
+      cmdCancel(*this, {6120, 6000, 1215, 495}, "Cancel"),
+      txtPath(*this, {720, 120, 4095, 285}),
+      Label1(*this, {120, 120, 495, 255}, "Path:"),
+      scrHeight(*this, {5760, 4560, 2775, 375}, 2, 10, 3),
+      scrWidth(*this, {5760, 3000, 2775, 375}, 2, 12, 4),
+      lblWidth(*this, {5760, 2280, 2775, 495}),
+      lblHeight(*this, {5760, 3840, 2775, 495}),
+      Image1(*this, {5760, 120, 2775, 1935}, platform::PictureBox::Fit::Stretch),
+      forms_(forms) {
+    setCaption(QStringLiteral("Choose a picture file:"));
+    Label1.setAlignment(Qt::AlignRight | Qt::AlignTop);
+    txtPath.setAccessibleName(QStringLiteral("Path:"));
+    scrWidth.setAccessibleName(QStringLiteral("Width"));
+    scrHeight.setAccessibleName(QStringLiteral("Height"));
+    Image1.setAccessibleName(QStringLiteral("Preview"));
+    lblWidth.setFont(platform::sansSerifFont(18));
+    lblHeight.setFont(platform::sansSerifFont(18));
+    setDefaultButton(&cmdOK);
+
+    scrWidth.onChange([this] { scrWidth_Change(); });
+    scrHeight.onChange([this] { scrHeight_Change(); });
+    Drive1.onChange([this] { Drive1_Change(); });
+    Dir1.onChange([this] { Dir1_Change(); });
+    File1.onClick([this] { File1_Click(); });
+    File1.onDblClick([this] { File1_DblClick(); });
+    cmdOK.onClick([this] { cmdOK_Click(); });
+    cmdCancel.onClick([this] { cmdCancel_Click(); });
+    startBrowsing();
+}
+
+// A fresh chooser starts in the user's pictures folder, else the home folder.
+void FrmPath::startBrowsing() {
+    const QString start = platform::startFolder();
+    Drive1.setDrive(platform::rootOf(start));
+    platform::trapErrors([this, start] { Dir1.setPath(start); });
+}
+
+void FrmPath::Form_Load() {
+    const FrmMain& main = forms_.frmMain();
+    scrWidth.setValue(main.board.xx != 0 ? main.board.xx : Int16(5));
+    scrHeight.setValue(main.board.yy != 0 ? main.board.yy : Int16(4));
+}
+
+void FrmPath::scrWidth_Change() {
+    lblWidth.setCaption("Width: " + QString::number(scrWidth.Value().value()));
+}
+
+void FrmPath::scrHeight_Change() {
+    lblHeight.setCaption("Height: " + QString::number(scrHeight.Value().value()));
+}
+
+void FrmPath::Drive1_Change() {
+    platform::trapErrors([this] { Dir1.setPath(Drive1.Drive()); });
+}
+
+void FrmPath::Dir1_Change() { File1.setPath(Dir1.Path()); }
+
+void FrmPath::composePath() { txtPath.setText(platform::joinPath(File1.Path(), File1.FileName())); }
+
+void FrmPath::File1_Click() {
+    composePath();
+    platform::trapErrors([this] { Image1.setPicture(platform::LoadPicture(txtPath.Text())); });
+}
+
+void FrmPath::File1_DblClick() {
+    composePath();
+    cmdOK_Click();
+}
+
+void FrmPath::cmdOK_Click() {
+    platform::trapErrors([this] {
+        if (txtPath.Text().isEmpty()) {
+            platform::msgBox("No Picture selected", platform::MsgButtons::Ok,
+                             platform::MsgIcon::Critical, "Error");
+            return;
+        }
+        FrmMain& main = forms_.frmMain();
+        main.PictureClip1.setPicture(platform::LoadPicture(txtPath.Text()));
+        forms_.frmView().Image1.setPicture(platform::LoadPicture(txtPath.Text()));
+        forms_.frmView().Rfsh();
+        Hide();
+        main.board.First = platform::kTrue;
+        main.Show();
+    });
+}
+
+void FrmPath::cmdCancel_Click() {
+    Hide();
+    forms_.frmMain().Show();
+}

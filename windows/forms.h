@@ -1,0 +1,27 @@
+// The program's four windows, each existing once and loaded on first touch.
+#pragma once
+
+#include <memory>
+
+#include "platform/forms/form.h"
+#include "platform/random_source.h"
+
+class FrmMain;
+class FrmPath;
+class FrmView;
+class FrmAbout;
+
+struct Forms {
+    Forms();
+    ~Forms();
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
+
+    // The shuffle's random source; tests put a seeded one here.
+    std::unique_ptr<platform::RandomSource> random;
+
+    platform::FormSlot<FrmMain> frmMain;
+    platform::FormSlot<FrmPath> frmPath;
+    platform::FormSlot<FrmView> frmView;
+    platform::FormSlot<FrmAbout> frmAbout;
+};

@@ -1,0 +1,219 @@
+#include "windows/main_window.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPalette>
+
+#include "platform/files/file_system.h"
+#include "platform/forms/message_box.h"
+#include "windows/about_window.h"
+#include "windows/chooser_window.h"
+#include "windows/forms.h"
+#include "windows/viewer_window.h"
+
+using platform::Int16;
+using platform::kFalse;
+using platform::kTrue;
+
+namespace {
+
+constexpr platform::TwipsRect kTileViewDesign{120, 120, 975, 855};
+constexpr int kHighestFittingPicture = 2117;  // pixels; H * 15 + 1000 must fit 16 bits
+
+QString tileName(Int16 tile, Int16 columns, Int16 rows) {
+    const int count = columns.value() * rows.value();
+    return QStringLiteral("Tile %1 of %2: row %3, column %4 of the picture")
+        .arg(tile.value() + 1)
+        .arg(count)
+        .arg(tile.value() / columns.value() + 1)
+        .arg(tile.value() % columns.value() + 1);
+}
+
+}  // namespace
+
+FrmMain::FrmMain(Forms& forms)
+    : Form(platform::BorderStyle::Sizable, 5130, 3225),
+      board(*this),
+      Picture1(*this, kTileViewDesign),
+      Timer1(200, false, [this] { Timer1_Timer(); }),
+      Timer2(50, false, [this] { Timer2_Timer(); }),
+      forms_(forms) {
+    setCaption(QStringLiteral("Parquo"));
+    adopt(Timer1);
+    adopt(Timer2);
+    Picture1(0).setBackColor(QApplication::palette("QMenuBar").color(QPalette::Window));
+    Picture1(0).setAccessibleName(QStringLiteral("Empty tile view"));
+    Picture1.onClick([this](Int16 index) { Picture1_Click(index); });
+    buildMenus();
+}
+
+void FrmMain::buildMenus() {
+    QMenu* mnuFile = addMenu(QStringLiteral("File"));
+    mnuFileChoose = addMenuEntry(mnuFile, "Choose Picture", [this] { mnuFileChoose_Click(); });
+    mnuFileViewPic = addMenuEntry(mnuFile, "View Picture", [this] { mnuFileViewPic_Click(); });
+    addSeparator(mnuFile);
+    mnuFileShuffle = addMenuEntry(mnuFile, "Shuffle", [this] { mnuFileShuffle_Click(); });
+    mnuFileSolve = addMenuEntry(mnuFile, "Solve", [this] { mnuFileSolve_Click(); });
+    mnuFileView = addMenuEntry(mnuFile, "Quick Solve", [this] { mnuFileView_Click(); });
+    addSeparator(mnuFile);
+    mnuFileExit = addMenuEntry(mnuFile, "Exit", [this] { mnuFileExit_Click(); });
+    QMenu* mnuhelp = addMenu(QStringLiteral("Help"));
+    mnuhelpHelp = addMenuEntry(mnuhelp, "Help", [this] { mnuhelpHelp_Click(); });
+    mnuHelpAbout = addMenuEntry(mnuhelp, "About", [this] { mnuHelpAbout_Click(); });
+}
+
+// --- Start-up and layout ------------------------------------------------------
+
+void FrmMain::Form_Load() {
+    platform::trapErrors([this] {
+        board.xx = forms_.frmPath().scrWidth.Value();
+        board.yy = forms_.frmPath().scrHeight.Value();
+        if (!board.First) {
+            const QString path = platform::joinPath(platform::programFolder(), "leopard.jpg");
+            if (platform::fileExists(path)) {
+                PictureClip1.setPicture(platform::LoadPicture(path));
+                forms_.frmView().Image1.setPicture(platform::LoadPicture(path));
+                sizeToPicture();
+                board.First = kTrue;
+            }
+        }
+        if (board.First) {
+            Init();
+        } else {
+            LoadedTiles_ = 0;
+            board.SolveMode = kFalse;
+        }
+    });
+}
+
+void FrmMain::sizeToPicture() {
+    const Int16 w = PictureClip1.Width();
+    const Int16 h = PictureClip1.Height();
+    const Int16 columns = forms_.frmPath().scrWidth.Value();
+    // One column more than the picture: the room of the outside slot.
+    setWidth(static_cast<float>((1.0 / columns.value() + 0.05 + 1.0) * w.value() * 15.0));
+    if (h > kHighestFittingPicture) {
+        throw platform::RuntimeError(
+            platform::ErrorCode::Overflow,
+            "The picture is too tall for the board: it is " + std::to_string(h.value()) +
+                " pixels high, and at most " + std::to_string(kHighestFittingPicture) +
+                " pixels fit.");
+    }
+    setHeight(static_cast<float>((h * 15 + 1000).value()));
+}
+
+void FrmMain::Init() {
+    platform::trapErrors([this] {
+        showTiles();
+        board.setCellSize(PictureClip1.Width() / board.xx, PictureClip1.Height() / board.yy);
+        board.reset();
+        placeTiles();
+        if (!board.SolveMode) board.slide(board.xx * board.yy - 1);
+        board.clearHistory();
+        PopLables();
+    });
+}
+
+void FrmMain::showTiles() {
+    const Int16 tiles = board.xx * board.yy;
+    for (Int16 i = 1; i <= tiles - 1; i += 1) {
+        if (i > LoadedTiles_) {
+            // A view that survived a reset of the count is taken as it is.
+            if (!Picture1.exists(i)) Picture1.Load(i);
+            LoadedTiles_ = LoadedTiles_ + 1;
+        }
+        Picture1(i).setVisible(true);
+    }
+    for (Int16 i = tiles; i <= LoadedTiles_; i += 1) Picture1(i).setVisible(false);
+}
+
+void FrmMain::placeTiles() {
+    const Int16 cellW = board.CellW();
+    const Int16 cellH = board.CellH();
+    PictureClip1.setClipHeight(cellH);
+    PictureClip1.setClipWidth(cellW);
+    for (Int16 r = 0; r <= board.yy - 1; r += 1) {
+        for (Int16 c = 0; c <= board.xx - 1; c += 1) {
+            const Int16 k = r * board.xx + c;
+            platform::PictureBox& view = Picture1(k);
+            view.setWidth(static_cast<float>((cellW * 15).value()));
+            view.setHeight(static_cast<float>((cellH * 15).value()));
+            // Wider than 16 bits on large boards: formed in plain integers.
+            view.setLeft(static_cast<float>(15LL * ((cellW.value() + 1LL) * c.value())));
+            view.setTop(static_cast<float>(15LL * ((cellH.value() + 1LL) * r.value())));
+            PictureClip1.setClipY(cellH * r);
+            PictureClip1.setClipX(cellW * c);
+            view.setPicture(PictureClip1.Clip());
+            view.setAccessibleName(tileName(k, board.xx, board.yy));
+        }
+    }
+}
+
+void FrmMain::Form_Unload() { platform::End(); }
+
+// --- Play -----------------------------------------------------------------------
+
+void FrmMain::Picture1_Click(Int16 index) { board.slide(index); }
+
+void FrmMain::mnuFileShuffle_Click() {
+    board.startShuffle(*forms_.random);
+    Timer2.setEnabled(true);
+}
+
+void FrmMain::Timer2_Timer() {
+    if (!board.shuffleTick(*forms_.random)) Timer2.setEnabled(false);
+}
+
+void FrmMain::mnuFileSolve_Click() {
+    Timer1.setInterval(board.solveInterval());
+    if (board.startSolve()) Timer1.setEnabled(true);
+}
+
+void FrmMain::Timer1_Timer() {
+    if (!board.replayTick()) return;
+    Timer1.setEnabled(false);
+    Init();
+    board.SolveMode = kFalse;
+}
+
+void FrmMain::mnuFileView_Click() {
+    Timer1.setEnabled(false);
+    board.SolveMode = kTrue;
+    Init();
+    board.SolveMode = kFalse;
+}
+
+// --- Other commands -----------------------------------------------------------
+
+void FrmMain::mnuFileChoose_Click() {
+    forms_.frmPath().ShowModal();
+    Form_Load();
+    sizeToPicture();
+}
+
+void FrmMain::mnuFileViewPic_Click() { forms_.frmView().Show(); }
+
+void FrmMain::mnuFileExit_Click() {
+    const auto answer = platform::msgBox("Are you sure you want to exit?", platform::MsgButtons::YesNo,
+                                         platform::MsgIcon::None, "Quit?");
+    if (answer == platform::MsgResult::Yes) platform::End();
+}
+
+void FrmMain::mnuHelpAbout_Click() { forms_.frmAbout().ShowModal(); }
+
+// --- What the board sees of the screen --------------------------------------
+
+float FrmMain::tileLeft(Int16 tile) { return Picture1(tile).Left(); }
+float FrmMain::tileTop(Int16 tile) { return Picture1(tile).Top(); }
+void FrmMain::setTileLeft(Int16 tile, float twips) { Picture1(tile).setLeft(twips); }
+void FrmMain::setTileTop(Int16 tile, float twips) { Picture1(tile).setTop(twips); }
+
+void FrmMain::setMovesLabel(const std::string& caption) {
+    forms_.frmView().lblmoves.setCaption(QString::fromStdString(caption));
+}
+void FrmMain::setComputerLabel(const std::string& caption) {
+    forms_.frmView().lblComputer.setCaption(QString::fromStdString(caption));
+}
+void FrmMain::setPlayerLabel(const std::string& caption) {
+    forms_.frmView().lblplayer.setCaption(QString::fromStdString(caption));
+}

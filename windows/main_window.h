@@ -1,0 +1,75 @@
+// The main window: the board of tile views cut from the picture, the menu bar
+// and the two game timers. The puzzle's rules live in board::Board.
+#pragma once
+
+#include <QAction>
+
+#include "board/board.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/picture_clip.h"
+#include "platform/forms/timer.h"
+
+struct Forms;
+
+class FrmMain : public platform::Form, private board::Screen {
+public:
+    explicit FrmMain(Forms& forms);
+
+    // The board model; its public fields xx, yy, First, SolveMode and MoveR are
+    // what other windows read and write.
+    board::Board board;
+
+    platform::PictureBoxArray Picture1;  // the tile views
+    platform::PictureClip PictureClip1;
+    platform::Timer Timer1;  // the solve replay
+    platform::Timer Timer2;  // the shuffle
+
+    QAction* mnuFileChoose;
+    QAction* mnuFileViewPic;
+    QAction* mnuFileShuffle;
+    QAction* mnuFileSolve;
+    QAction* mnuFileView;  // Quick Solve
+    QAction* mnuFileExit;
+    QAction* mnuhelpHelp;
+    QAction* mnuHelpAbout;
+
+    platform::Int16 LoadedTiles() const { return LoadedTiles_; }
+
+    // Lays the board out afresh for the clipper's picture and the board size.
+    void Init();
+    void PopLables() { board.PopLables(); }
+    // Sizes the window to the clipper's picture and the chooser's width.
+    void sizeToPicture();
+
+    void Form_Load() override;
+    void Form_Unload() override;
+    void Picture1_Click(platform::Int16 index);
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void mnuFileChoose_Click();
+    void mnuFileViewPic_Click();
+    void mnuFileShuffle_Click();
+    void mnuFileSolve_Click();
+    void mnuFileView_Click();
+    void mnuFileExit_Click();
+    void mnuhelpHelp_Click() {}
+    void mnuHelpAbout_Click();
+
+private:
+    void buildMenus();
+    void showTiles();
+    void placeTiles();
+
+    // board::Screen
+    float tileLeft(platform::Int16 tile) override;
+    float tileTop(platform::Int16 tile) override;
+    void setTileLeft(platform::Int16 tile, float twips) override;
+    void setTileTop(platform::Int16 tile, float twips) override;
+    void setMovesLabel(const std::string& caption) override;
+    void setComputerLabel(const std::string& caption) override;
+    void setPlayerLabel(const std::string& caption) override;
+
+    Forms& forms_;
+    platform::Int16 LoadedTiles_ = 0;
+};

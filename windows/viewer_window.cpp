@@ -1,0 +1,79 @@
+#include "windows/viewer_window.h"
+
+#include "platform/runtime_error.h"
+#include "windows/forms.h"
+#include "windows/main_window.h"
+
+using platform::Int16;
+
+namespace {
+
+constexpr float kThumbnailSide = 4455;  // 297 pixels, the thumbnail's longer side
+constexpr float kNarrowest = 4890;      // the window's thumbnail width
+
+// A side in proportion to the longer one, in twips.
+float scaledSide(Int16 side, Int16 longer) {
+    if (longer == 0) platform::raiseDivisionByZero();
+    return static_cast<float>(static_cast<double>(side.value()) / longer.value() * 297 * 15);
+}
+
+
+}  // namespace
+
+FrmView::FrmView(Forms& forms)
+    : Form(platform::BorderStyle::FixedNoControlBox, 4800, 5580),
+      lblmoves(*this, {120, 120, 2415, 255}, "Total Moves: 0"),
+      cmdhide(*this, {3000, 120, 1215, 495}, "Hide"),
+      lblplayer(*this, {120, 600, 2415, 255}, "Player: 0"),
+      lblComputer(*this, {120, 360, 2415, 255}, "Computer: 0"),
+      chkThumb(*this, {3000, 720, 1215, 255}, "Thumbnail", true),
+      Image1(*this, {120, 1080, 4455, 2775}, platform::PictureBox::Fit::Stretch),
+      forms_(forms) {
+    setCaption(QStringLiteral("View Picture"));
+    for (platform::Label* label : {&lblmoves, &lblplayer, &lblComputer}) {
+        label->setFont(platform::sansSerifFont(9.75, true));
+    }
+    Image1.setAccessibleName(QStringLiteral("The whole picture"));
+    setDefaultButton(&cmdhide);
+    cmdhide.onClick([this] { cmdhide_Click(); });
+    chkThumb.onClick([this] { chkThumb_Click(); });
+}
+
+void FrmView::layOut() {
+    if (chkThumb.Value() != 0) {
+        thumbnailLayout();
+    } else {
+        fullSizeLayout();
+    }
+}
+
+void FrmView::thumbnailLayout() {
+    setHeight(5955);
+    setWidth(kNarrowest);
+    const platform::PictureClip& clip = forms_.frmMain().PictureClip1;
+    if (clip.picture().Handle() == 0) return;
+    const Int16 h = clip.Height();
+    const Int16 w = clip.Width();
+    if (h < w) {
+        Image1.setWidth(kThumbnailSide);
+        Image1.setHeight(scaledSide(h, w));
+    } else {
+        Image1.setHeight(kThumbnailSide);
+        Image1.setWidth(scaledSide(w, h));
+    }
+}
+
+void FrmView::fullSizeLayout() {
+    const platform::PictureClip& clip = forms_.frmMain().PictureClip1;
+    if (clip.picture().Handle() == 0) return;
+    const Int16 w = clip.Width();
+    const Int16 h = clip.Height();
+    if (w * 15 + 300 < Int16(4890)) {
+        setWidth(kNarrowest);
+    } else {
+        setWidth(static_cast<float>((w * 15 + 300).value()));
+    }
+    setHeight(static_cast<float>((h * 15 + 1500).value()));
+    Image1.setWidth(static_cast<float>((w * 15).value()));
+    Image1.setHeight(static_cast<float>((h * 15).value()));
+}
