@@ -1,0 +1,6 @@
+#!/bin/sh
+# Sets up, builds and starts the game.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/setup.sh build -DCMAKE_BUILD_TYPE=Release -DPARQUO_TESTS=OFF
+exec ./build/parquo

@@ -1,0 +1,63 @@
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include "platform/files/file_system.h"
+
+MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton button)
+    : button_(button), context_(std::make_unique<QObject>()) {
+    poll();
+}
+
+MessageBoxAnswerer::~MessageBoxAnswerer() = default;
+
+void MessageBoxAnswerer::poll() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
+        box->setProperty("answered", true);
+        seen.push_back({box->windowTitle(), box->text(), box->icon(),
+                        box->standardButton(box->defaultButton())});
+        if (QAbstractButton* target = box->button(button_)) {
+            QTimer::singleShot(0, target, [target] { target->click(); });
+        }
+    }
+    QTimer::singleShot(5, context_.get(), [this] { poll(); });
+}
+
+void whenModal(std::function<void()> action) {
+    QTimer::singleShot(0, qApp, [action = std::move(action)] { action(); });
+}
+
+void spin(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    } while (clock.elapsed() < ms);
+}
+
+QImage patternImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 64));
+    }
+    return image;
+}
+
+void writePicture(const QString& path, const QImage& image) {
+    if (!image.save(path)) qFatal("cannot write %s", qPrintable(path));
+}
+
+DefaultPicture::DefaultPicture(const QImage* image)
+    : path_(platform::joinPath(platform::programFolder(), "leopard.jpg")) {
+    QFile::remove(path_);
+    if (image) image->save(path_, "BMP");  // a BMP under the JPEG name: decided by content
+}
+
+DefaultPicture::~DefaultPicture() { QFile::remove(path_); }

@@ -1,0 +1,57 @@
+// Support for the window tests: a running application on the offscreen
+// platform, message boxes answered through the real widget, and pictures
+// written to disk for the program to load.
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "windows/forms.h"
+
+// Every message box shown while it lives is answered with `button`; their
+// texts and titles are kept in order.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok);
+    ~MessageBoxAnswerer();
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton defaultButton;
+    };
+    std::vector<Seen> seen;
+
+private:
+    void poll();
+    QMessageBox::StandardButton button_;
+    std::unique_ptr<QObject> context_;
+};
+
+// Runs `action` from inside the next nested event loop (a modal window).
+void whenModal(std::function<void()> action);
+
+// Lets queued events and due timers run for `ms` milliseconds.
+void spin(int ms = 0);
+
+// A picture of the given size in which every pixel tells where it is.
+QImage patternImage(int width, int height);
+// Writes `image` to `path`; the format follows the suffix.
+void writePicture(const QString& path, const QImage& image);
+
+// The program folder (beside the test program) with or without the default
+// picture; removes it again when done.
+class DefaultPicture {
+public:
+    explicit DefaultPicture(const QImage* image);
+    ~DefaultPicture();
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+};
