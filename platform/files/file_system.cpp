@@ -1,0 +1,157 @@
+#include "platform/files/file_system.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/runtime_error.h"
+
+namespace platform {
+
+namespace {
+
+QString absoluteClean(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// True when path is root itself or lies beneath it.
+bool isWithin(const QString& path, const QString& root) {
+    return root == QLatin1String("/") || path == root || path.startsWith(root + '/');
+}
+
+[[noreturn]] void raiseFolderError(const QString& folder, int error) {
+    const std::string quoted = "The folder \"" + folder.toStdString() + "\"";
+    if (error == ENOENT || error == ENOTDIR) {
+        throw RuntimeError(ErrorCode::FileNotFound, quoted + " no longer exists.");
+    }
+    const std::string reason =
+        (error == EACCES || error == EPERM)
+            ? std::string("permission denied")
+            : QString::fromLocal8Bit(std::strerror(error)).toLower().toStdString();
+    throw RuntimeError(ErrorCode::FileUnreadable, quoted + " cannot be opened: " + reason + ".");
+}
+
+// Names in the folder passing the filters, hidden ones left out (QDir::Hidden
+// is not set), sorted ignoring case with ties broken by exact order.
+QStringList visibleNames(const QString& folder, QDir::Filters filters,
+                         const QStringList& globs = {}) {
+    QDir dir(folder);
+    dir.setFilter(filters);  // without QDir::CaseSensitive, globs ignore case
+    dir.setNameFilters(globs);
+    dir.setSorting(QDir::Unsorted);
+    QStringList names = dir.entryList();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
+}  // namespace
+
+QString joinPath(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || folder.endsWith('/')) return folder + name;
+    return folder + '/' + name;
+}
+
+QString programFolder() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+}
+
+bool fileExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool isBrowsableMount(const QString& rootPath, const QString& fileSystemType,
+                      const QString& homeFolder) {
+    static const QSet<QString> kPseudoTypes = {
+        "proc",    "sysfs",    "tmpfs",   "devtmpfs",  "devpts",      "cgroup",     "cgroup2",
+        "overlay", "squashfs", "mqueue",  "debugfs",   "tracefs",     "securityfs", "pstore",
+        "bpf",     "configfs", "fusectl", "hugetlbfs", "binfmt_misc", "efivarfs",   "ramfs"};
+    if (kPseudoTypes.contains(fileSystemType)) return false;
+    if (rootPath == QLatin1String("/")) return true;
+    for (const char* userPlace : {"/media", "/mnt", "/run/media"}) {
+        if (isWithin(rootPath, QLatin1String(userPlace))) return true;
+    }
+    // The mount holding the home folder, such as a separate /home partition.
+    return !homeFolder.isEmpty() && isWithin(homeFolder, rootPath);
+}
+
+QStringList browsableRoots() {
+    const QString home = absoluteClean(QDir::homePath());
+    QStringList mounts;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = QDir::cleanPath(volume.rootPath());
+        if (!volume.isValid() || root == QLatin1String("/") || mounts.contains(root)) continue;
+        if (isBrowsableMount(root, QString::fromLatin1(volume.fileSystemType()), home)) {
+            mounts.append(root);
+        }
+    }
+    mounts.sort(Qt::CaseInsensitive);
+    return QStringList{QStringLiteral("/")} + mounts;
+}
+
+QString rootOf(const QString& path) {
+    const QString target = absoluteClean(path);
+    QString best = QStringLiteral("/");
+    for (const QString& root : browsableRoots()) {
+        if (isWithin(target, root) && root.size() > best.size()) best = root;
+    }
+    return best;
+}
+
+void checkFolderReadable(const QString& folder) {
+    const QString path = absoluteClean(folder);
+    const QByteArray native = QFile::encodeName(path);
+    DIR* dir = opendir(native.constData());
+    if (dir == nullptr) raiseFolderError(path, errno);
+    closedir(dir);
+    // Reading names is not enough: telling files from folders needs search permission too.
+    if (access(native.constData(), X_OK) != 0) raiseFolderError(path, errno);
+}
+
+std::vector<FolderEntry> folderListing(const QString& folder) {
+    checkFolderReadable(folder);
+    const QString path = absoluteClean(folder);
+    const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+
+    std::vector<FolderEntry> entries;
+    entries.push_back({QStringLiteral("/"), QStringLiteral("/"), 0, parts.isEmpty()});
+    QString ancestor = QStringLiteral("/");
+    for (int i = 0; i < parts.size(); ++i) {
+        ancestor = joinPath(ancestor, parts[i]);
+        entries.push_back({ancestor, parts[i], i + 1, i + 1 == parts.size()});
+    }
+    const int childDepth = static_cast<int>(parts.size()) + 1;
+    for (const QString& name : visibleNames(path, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        entries.push_back({joinPath(path, name), name, childDepth, false});
+    }
+    return entries;
+}
+
+QStringList matchingFiles(const QString& folder, const QString& pattern) {
+    checkFolderReadable(folder);
+    QStringList globs;
+    for (const QString& glob : pattern.split(';', Qt::SkipEmptyParts)) {
+        if (!glob.trimmed().isEmpty()) globs.append(glob.trimmed());
+    }
+    return visibleNames(absoluteClean(folder), QDir::Files, globs);
+}
+
+QString startFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return QDir::cleanPath(pictures);
+    return QDir::cleanPath(QDir::homePath());
+}
+
+}  // namespace platform

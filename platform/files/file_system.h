@@ -1,0 +1,54 @@
+// The file system as the picture chooser sees it: browsable roots, the folder
+// tree around the current folder and the picture files in it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace platform {
+
+// Joins a folder and a name with '/', unless the folder already ends with one.
+QString joinPath(const QString& folder, const QString& name);
+
+// The folder of the running program, without a trailing '/' except at the root.
+QString programFolder();
+
+// True when the path names an existing file or folder.
+bool fileExists(const QString& path);
+
+// The roots a user can browse: "/" first, then removable media, mounts under
+// /media, /mnt and /run/media, and the mount holding the home folder.
+QStringList browsableRoots();
+
+// Whether a mount belongs in browsableRoots(); pseudo and system file systems do not.
+bool isBrowsableMount(const QString& rootPath, const QString& fileSystemType,
+                      const QString& homeFolder);
+
+// The browsable root that holds the path (the longest one that contains it).
+QString rootOf(const QString& path);
+
+struct FolderEntry {
+    QString path;
+    QString label;  // the folder's own name, "/" for the root
+    int depth;      // 0 for the root
+    bool isCurrent;
+};
+
+// The folder's ancestors from the root down, the folder itself, then its
+// visible subfolders sorted case-insensitively one level deeper.
+// Raises FileNotFound for a vanished folder, FileUnreadable for one that
+// cannot be listed.
+std::vector<FolderEntry> folderListing(const QString& folder);
+
+// The names of the folder's visible files matching any of the ';'-separated
+// globs, ignoring case, sorted case-insensitively. Raises as folderListing().
+QStringList matchingFiles(const QString& folder, const QString& pattern);
+
+// The user's pictures folder when it exists, else the home folder.
+QString startFolder();
+
+// Raises FileNotFound or FileUnreadable unless the folder can be listed.
+void checkFolderReadable(const QString& folder);
+
+}  // namespace platform
