@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "platform/forms/controls.h"
 #include "windows/forms.h"
 #include "windows/main_window.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parquo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/parquo.ico")));
+    QApplication::setFont(platform::sansSerifFont(8));  // the windows' default font
     Forms forms;
     forms.frmMain().Show();
     return QApplication::exec();

@@ -17,7 +17,8 @@ namespace platform {
 
 QFont sansSerifFont(double points, bool bold) {
     QFont font;
-    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"});
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial",
+                      "DejaVu Sans"});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -29,6 +30,7 @@ QFont sansSerifFont(double points, bool bold) {
 Label::Label(Form& form, const TwipsRect& design, const QString& caption)
     : Control(new QLabel(&form.client()), design) {
     label_ = static_cast<QLabel*>(&widget());
+    designFont_ = label_->font();
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setCaption(caption);
@@ -37,8 +39,25 @@ QString Label::Caption() const { return label_->text(); }
 void Label::setCaption(const QString& caption) {
     label_->setText(caption);
     label_->setAccessibleName(caption);
+    fitCaption();
 }
-void Label::setFont(const QFont& font) { label_->setFont(font); }
+void Label::setFont(const QFont& font) {
+    designFont_ = font;
+    fitCaption();
+}
+
+// This platform's closest font may run wider than the designed one: a caption
+// that would not fit on one line is set a little smaller instead of cut off.
+void Label::fitCaption() {
+    QFont font = designFont_;
+    const int room = widget().width();
+    const double smallest = font.pointSizeF() * 0.75;
+    while (QFontMetrics(font).horizontalAdvance(label_->text()) > room &&
+           font.pointSizeF() - 0.5 >= smallest) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    label_->setFont(font);
+}
 void Label::setAlignment(Qt::Alignment alignment) { label_->setAlignment(alignment); }
 
 // --- TextBox ----------------------------------------------------------------

@@ -35,7 +35,10 @@ public:
     void setAlignment(Qt::Alignment alignment);
 
 private:
+    void fitCaption();
+
     QLabel* label_;
+    QFont designFont_;
 };
 
 class TextBox : public Control {

@@ -2,12 +2,36 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
 #include "platform/files/file_system.h"
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
 
 namespace platform {
+namespace {
+
+int currentDepth(const std::vector<FolderEntry>& entries) {
+    for (const FolderEntry& entry : entries) {
+        if (entry.isCurrent) return entry.depth;
+    }
+    return 0;
+}
+
+// Indents each folder by its depth, as a tree would.
+class DepthIndent : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented(option);
+        indented.rect.adjust(index.data(Qt::UserRole).toInt() * 12, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+};
+
+}  // namespace
 
 // --- DriveList --------------------------------------------------------------
 
@@ -41,6 +65,7 @@ DirList::DirList(Form& form, const TwipsRect& design)
     : Control(new QListWidget(&form.client()), design) {
     list_ = static_cast<QListWidget*>(&widget());
     list_->setAccessibleName(QStringLiteral("Folders"));
+    list_->setItemDelegate(new DepthIndent(list_));
     QObject::connect(list_, &QListWidget::itemActivated,
                      [this](QListWidgetItem* item) { open(list_->row(item)); });
 }
@@ -51,9 +76,12 @@ void DirList::setPath(const QString& folder) {
     rowPaths_.clear();
     int current = 0;
     for (const FolderEntry& entry : entries) {
-        auto* item = new QListWidgetItem(QString(entry.depth * 2, ' ') +
-                                         (entry.isCurrent ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) +
-                                         entry.label);
+        // Ancestors and the current folder show open, subfolders closed.
+        const bool open = entry.depth <= currentDepth(entries);
+        auto* item = new QListWidgetItem(
+            list_->style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
+            entry.label);
+        item->setData(Qt::UserRole, entry.depth);
         item->setData(Qt::AccessibleTextRole, entry.label);
         list_->addItem(item);
         if (entry.isCurrent) current = list_->count() - 1;

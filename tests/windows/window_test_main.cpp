@@ -3,12 +3,14 @@
 
 #include <QApplication>
 
+#include "platform/forms/controls.h"
 #include "platform/forms/pacing.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::pacing::setEnabled(false);
+    QApplication::setFont(platform::sansSerifFont(8));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
