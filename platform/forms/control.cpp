@@ -8,22 +8,11 @@ Control::Control(QWidget* widget, const TwipsRect& design) : widget_(widget), re
     place();
 }
 
-void Control::setLeft(float twips) {
-    rect_.left = twips;
+void Control::setEdge(float TwipsRect::*edge, float twips) {
+    rect_.*edge = twips;
     place();
 }
-void Control::setTop(float twips) {
-    rect_.top = twips;
-    place();
-}
-void Control::setWidth(float twips) {
-    rect_.width = twips;
-    place();
-}
-void Control::setHeight(float twips) {
-    rect_.height = twips;
-    place();
-}
+
 void Control::setRect(const TwipsRect& rect) {
     rect_ = rect;
     place();

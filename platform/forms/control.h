@@ -21,10 +21,10 @@ public:
     float Top() const { return rect_.top; }
     float Width() const { return rect_.width; }
     float Height() const { return rect_.height; }
-    void setLeft(float twips);
-    void setTop(float twips);
-    void setWidth(float twips);
-    void setHeight(float twips);
+    void setLeft(float twips) { setEdge(&TwipsRect::left, twips); }
+    void setTop(float twips) { setEdge(&TwipsRect::top, twips); }
+    void setWidth(float twips) { setEdge(&TwipsRect::width, twips); }
+    void setHeight(float twips) { setEdge(&TwipsRect::height, twips); }
     TwipsRect rect() const { return rect_; }
     void setRect(const TwipsRect& rect);
 
@@ -41,6 +41,7 @@ protected:
     virtual void moved(const QRect& /*oldGeometry*/) {}
 
 private:
+    void setEdge(float TwipsRect::*edge, float twips);
     void place();
 
     QWidget* widget_;

@@ -131,6 +131,7 @@ void Form::setHeight(float twips) {
 void Form::applySize() {
     const int menu = window_->menuWidget() ? window_->menuWidget()->sizeHint().height() : 0;
     const QSize extra = frameExtra();
+    appliedExtra_ = extra;
     const int w = width_ >= 0 ? twipsToPixels(width_) - extra.width() : twipsToPixels(designWidth_);
     const int h = height_ >= 0 ? twipsToPixels(height_) - extra.height()
                                : twipsToPixels(designHeight_) + menu;
@@ -174,6 +175,8 @@ void Form::tearDown() {
 }
 
 void Form::activated() {
+    // A window manager tells the frame's size only once the window is up.
+    if (frameExtra() != appliedExtra_) applySize();
     trapErrors([this] { Form_Activate(); });
 }
 

@@ -89,6 +89,7 @@ private:
     float width_ = -1;  // < 0 until written
     float height_ = -1;
     bool sized_ = false;
+    QSize appliedExtra_;
     QEventLoop* modalLoop_ = nullptr;
     CommandButton* defaultButton_ = nullptr;
     std::vector<Timer*> timers_;
