@@ -62,9 +62,16 @@ protected:
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         auto* widget = qobject_cast<QWidget*>(target);
-        if (!widget || qobject_cast<QPushButton*>(widget)) return false;
+        if (!widget) return false;
         for (Form* form : forms()) {
-            if (form->defaultButton() && &form->window() == widget->window()) {
+            if (&form->window() != widget->window()) continue;
+            // The buttons are not auto-default, so a focused one is pressed here;
+            // left alone, the key would reach the window and press the default.
+            if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                button->click();
+                return true;
+            }
+            if (form->defaultButton()) {
                 form->defaultButton()->click();
                 return true;
             }

@@ -1,13 +1,17 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "platform/files/file_system.h"
+#include "windows/chooser_window.h"
+#include "windows/main_window.h"
+#include "windows/viewer_window.h"
 
 MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton button)
     : button_(button), context_(std::make_unique<QObject>()) {
@@ -61,3 +65,45 @@ DefaultPicture::DefaultPicture(const QImage* image)
 }
 
 DefaultPicture::~DefaultPicture() { QFile::remove(path_); }
+
+float TestRandom::next() {
+    if (tiles.empty()) return static_cast<float>(series_() % 1000) / 1000.0f;
+    const int tile = tiles.front();
+    tiles.pop_front();
+    return (static_cast<float>(tile) + 0.5f) / static_cast<float>(boardTiles);
+}
+
+namespace {
+TestRandom& installTestRandom(Forms& forms) {
+    auto random = std::make_unique<TestRandom>();
+    TestRandom& kept = *random;
+    forms.random = std::move(random);
+    return kept;
+}
+}  // namespace
+
+TestProgram::TestProgram(const QImage* picture)
+    : defaultPicture(picture), random(installTestRandom(forms)) {
+    forms.frmMain();
+}
+FrmMain& TestProgram::main() {
+    return forms.frmMain();
+}
+FrmView& TestProgram::view() {
+    return forms.frmView();
+}
+FrmPath& TestProgram::chooser() {
+    return forms.frmPath();
+}
+
+void activate(platform::Form& form) {
+    form.Show();
+    spin(20);
+}
+
+void pressKey(QWidget& widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &release);
+}

@@ -8,11 +8,18 @@
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
+#include "platform/random_source.h"
 #include "windows/forms.h"
+
+class FrmMain;
+class FrmPath;
+class FrmView;
 
 // Every message box shown while it lives is answered with `button`; their
 // texts and titles are kept in order.
@@ -55,3 +62,35 @@ public:
 private:
     QString path_;
 };
+
+// The shuffle's random source in tests: the same series on every run, with
+// tile indexes queued in `tiles` drawn first (on a board of `boardTiles`).
+class TestRandom : public platform::RandomSource {
+public:
+    std::deque<int> tiles;
+    int boardTiles = 20;
+    int seeds = 0;
+    void seedFromClock() override { ++seeds; }
+    float next() override;
+
+private:
+    std::minstd_rand series_{12345};
+};
+
+// The program started as main() does, with TestRandom as its random source.
+struct TestProgram {
+    explicit TestProgram(const QImage* picture);
+    DefaultPicture defaultPicture;
+    Forms forms;
+    TestRandom& random;
+    FrmMain& main();
+    FrmView& view();
+    FrmPath& chooser();
+};
+
+// Shows the window and lets it become the active one. (The offscreen platform
+// activates a window that is shown again only after another one was active.)
+void activate(platform::Form& form);
+
+// Sends a key press and release to the widget, as the keyboard would.
+void pressKey(QWidget& widget, int key);

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+
+#include "platform/files/file_system.h"
+#include "window_test_support.h"
+#include "windows/chooser_window.h"
+#include "windows/main_window.h"
+#include "windows/viewer_window.h"
+
+namespace {
+
+// The program with a 400 x 300 default picture, or none, and a folder of
+// pictures to choose from.
+struct Chooser {
+    explicit Chooser(bool withDefault = true)
+        : defaultImage(patternImage(400, 300)), program(withDefault ? &defaultImage : nullptr) {}
+    QImage defaultImage;
+    TestProgram program;
+    QTemporaryDir folder;
+    FrmMain& main() { return program.main(); }
+    FrmPath& chooser() { return program.chooser(); }
+
+    QString picture(const QString& name, int width, int height) {
+        const QString path = folder.filePath(name);
+        writePicture(path, patternImage(width, height));
+        return path;
+    }
+    QString notAPicture(const QString& name) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("this is plain text, not a picture");
+        return path;
+    }
+    // Runs Choose Picture through its menu entry, with `inDialog` run while
+    // the chooser is up; it must end the dialog.
+    void choose(std::function<void(FrmPath&)> inDialog) {
+        whenModal([this, inDialog] { inDialog(chooser()); });
+        main().mnuFileChoose->trigger();
+    }
+    // Types the path and presses OK in the dialog; returns whether the dialog
+    // stayed up, and then cancels it.
+    bool choosePath(const QString& path) {
+        bool stayed = false;
+        choose([path, &stayed](FrmPath& dialog) {
+            dialog.txtPath.setText(path);
+            dialog.cmdOK_Click();
+            stayed = dialog.Visible();
+            if (stayed) dialog.cmdCancel_Click();
+        });
+        return stayed;
+    }
+    QListWidget& list(platform::Control& control) {
+        return static_cast<QListWidget&>(control.widget());
+    }
+    void select(const QString& name) {
+        QListWidget& files = list(chooser().File1);
+        const auto found = files.findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        files.setCurrentItem(found[0]);
+    }
+};
+
+}  // namespace
+
+TEST(Chooser, FirstShowHasTheStartingBoardSizeAndAnEmptyPath) {
+    Chooser c;
+    FrmPath& chooser = c.chooser();
+    EXPECT_FALSE(chooser.Visible());
+    EXPECT_EQ(chooser.Caption(), "Choose a picture file:");
+    EXPECT_EQ(chooser.File1.Pattern(), "*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.ico;*.cur");
+    EXPECT_EQ(chooser.scrWidth.Min().value(), 2);
+    EXPECT_EQ(chooser.scrWidth.Max().value(), 12);
+    EXPECT_EQ(chooser.scrHeight.Min().value(), 2);
+    EXPECT_EQ(chooser.scrHeight.Max().value(), 10);
+    EXPECT_EQ(chooser.defaultButton(), &chooser.cmdOK);
+    EXPECT_EQ(chooser.Dir1.Path(), platform::startFolder());
+    EXPECT_EQ(chooser.File1.Path(), chooser.Dir1.Path());
+    bool shown = false;
+    c.choose([&](FrmPath& dialog) {
+        shown = dialog.Visible() && dialog.isModalShowing();
+        EXPECT_EQ(dialog.scrWidth.Value().value(), 5);
+        EXPECT_EQ(dialog.scrHeight.Value().value(), 4);
+        EXPECT_EQ(dialog.lblWidth.Caption(), "Width: 5");
+        EXPECT_EQ(dialog.lblHeight.Caption(), "Height: 4");
+        EXPECT_EQ(dialog.txtPath.Text(), "");
+        dialog.cmdCancel_Click();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(c.chooser().Visible());
+}
+
+TEST(Chooser, OkWithAnEmptyPathSaysSoAndStays) {
+    Chooser c;
+    MessageBoxAnswerer boxes;
+    bool stayed = false;
+    c.choose([&](FrmPath& dialog) {
+        dialog.cmdOK_Click();
+        stayed = dialog.Visible();
+        dialog.txtPath.setText(" ");  // only a truly empty path is "none"
+        dialog.cmdOK_Click();
+        dialog.cmdCancel_Click();
+    });
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[0].text, "No Picture selected");
+    EXPECT_EQ(boxes.seen[0].title, "Error");
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+    EXPECT_NE(boxes.seen[1].text, "No Picture selected");
+}
+
+TEST(Chooser, FileClickComposesThePathAndPreviewsIt) {
+    Chooser c;
+    QDir(c.folder.path()).mkdir("sub");
+    c.picture("sub/IMG_0001.JPG", 60, 40);
+    c.picture("sub/.hidden.bmp", 10, 10);
+    c.picture("sub/other.png", 10, 10);
+    FrmPath& chooser = c.chooser();
+    // A folder written with its separator, as the root is, gets no second one.
+    for (const QString& folder : {c.folder.filePath("sub"), c.folder.filePath("sub") + "/"}) {
+        SCOPED_TRACE(folder.toStdString());
+        chooser.Dir1.setPath(folder);
+        QListWidget& files = c.list(chooser.File1);
+        ASSERT_EQ(files.count(), 1);
+        EXPECT_EQ(files.item(0)->text(), "IMG_0001.JPG");
+        c.select("IMG_0001.JPG");
+        emit files.itemClicked(files.item(0));
+        EXPECT_EQ(chooser.txtPath.Text(), c.folder.filePath("sub/IMG_0001.JPG"));
+        EXPECT_EQ(chooser.Image1.picture().image().size(), QSize(60, 40));
+        EXPECT_EQ(chooser.Image1.Width(), 2775);  // stretched over the preview box
+        EXPECT_EQ(chooser.Image1.Height(), 1935);
+    }
+}
+
+TEST(Chooser, TypedPathAndEnterLoadsItAndSizesTheWindow) {
+    Chooser c;
+    const QString path = c.picture("typed.bmp", 640, 480);
+    c.choose([path](FrmPath& dialog) {
+        dialog.txtPath.setText(path);
+        dialog.txtPath.widget().setFocus();
+        pressKey(dialog.txtPath.widget(), Qt::Key_Escape);  // not bound to Cancel
+        EXPECT_TRUE(dialog.Visible());
+        pressKey(dialog.txtPath.widget(), Qt::Key_Return);
+        if (dialog.Visible()) dialog.cmdCancel_Click();
+    });
+    FrmMain& main = c.main();
+    EXPECT_EQ(main.PictureClip1.Width().value(), 640);
+    EXPECT_EQ(main.Width(), 12000);
+    EXPECT_EQ(main.Height(), 8200);
+    EXPECT_EQ(main.board.CellW().value(), 128);
+    EXPECT_EQ(c.program.view().Image1.picture().image().size(), QSize(640, 480));
+    EXPECT_EQ(c.program.view().Image1.Height(), 3341.25f);  // laid out for it, hidden
+    EXPECT_FALSE(c.program.view().Visible());
+}
+
+TEST(Chooser, CancelAppliesTheNewSizeToTheOldPicture) {
+    Chooser c;
+    FrmMain& main = c.main();
+    main.Picture1_Click(18);
+    c.choose([](FrmPath& dialog) {
+        dialog.scrWidth.setValue(8);
+        EXPECT_EQ(dialog.lblWidth.Caption(), "Width: 8");
+        dialog.cmdCancel_Click();
+    });
+    EXPECT_EQ(main.board.xx.value(), 8);
+    EXPECT_EQ(main.board.CellW().value(), 50);
+    EXPECT_EQ(main.board.MoveCount().value(), 0);  // a fresh game
+    EXPECT_EQ(main.Width(), static_cast<float>((1.0 / 8 + 0.05 + 1) * 400 * 15));
+    EXPECT_EQ(main.PictureClip1.Width().value(), 400);
+}
+
+TEST(Chooser, CloseBoxKeepsTheBoardSizeButStillRebuilds) {
+    Chooser c;
+    FrmMain& main = c.main();
+    c.chooser().scrWidth.setValue(4);
+    c.chooser().scrHeight.setValue(3);
+    main.Form_Load();
+    main.Picture1_Click(10);
+    main.setWidth(1000);
+    c.choose([](FrmPath& dialog) {
+        dialog.scrWidth.setValue(8);
+        dialog.txtPath.setText("kept?");
+        dialog.window().close();
+    });
+    EXPECT_EQ(main.board.xx.value(), 4);
+    EXPECT_EQ(main.board.yy.value(), 3);
+    EXPECT_EQ(main.board.MoveCount().value(), 0);
+    EXPECT_EQ(main.Width(), static_cast<float>((1.0 / 4 + 0.05 + 1) * 400 * 15));
+    // Loaded afresh: the design values already match, so no caption was written.
+    FrmPath& fresh = c.chooser();
+    EXPECT_EQ(fresh.txtPath.Text(), "");
+    EXPECT_EQ(fresh.lblWidth.Caption(), "");
+    EXPECT_EQ(fresh.lblHeight.Caption(), "");
+}
+
+TEST(Chooser, TallestPictureThatFitsAndTheFirstThatDoesNot) {
+    Chooser c;
+    c.choosePath(c.picture("fits.bmp", 20, 2117));
+    EXPECT_EQ(c.main().Height(), 32755);
+
+    MessageBoxAnswerer boxes;
+    c.choosePath(c.picture("tall.bmp", 20, 2118));
+    spin();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "Error");
+    EXPECT_TRUE(boxes.seen[0].text.contains("too tall")) << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(c.main().Height(), 32755);
+    // The board was still laid out for the new picture and plays on.
+    EXPECT_EQ(c.main().board.CellH().value(), 529);
+    c.main().Picture1_Click(18);
+    EXPECT_EQ(c.main().board.MoveCount().value(), 1);
+}
+
+TEST(Chooser, PictureThatFailsToLoadAtOkChangesNothing) {
+    Chooser c;
+    const std::int32_t clip = c.main().PictureClip1.picture().Handle();
+    const std::int32_t view = c.program.view().Image1.picture().Handle();
+    MessageBoxAnswerer boxes;
+    EXPECT_TRUE(c.choosePath(c.notAPicture("broken.jpg")));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "Error");
+    EXPECT_TRUE(boxes.seen[0].text.contains("broken.jpg")) << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(c.main().PictureClip1.picture().Handle(), clip);
+    EXPECT_EQ(c.program.view().Image1.picture().Handle(), view);
+}
+
+TEST(Chooser, ViewerOverflowAtOkKeepsTheLoadedPicturesAndTheDialog) {
+    Chooser c(false);
+    c.program.view().chkThumb.setValue(0);
+    MessageBoxAnswerer boxes;
+    EXPECT_TRUE(c.choosePath(c.picture("wide.bmp", 2165, 10)));
+    EXPECT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(c.main().PictureClip1.Width().value(), 2165);
+    EXPECT_EQ(c.program.view().Image1.picture().image().width(), 2165);
+    EXPECT_FALSE(c.main().board.First);
+}
+
+TEST(Chooser, PreviewThatFailsKeepsTheNewPathAndTheOldPreview) {
+    Chooser c;
+    c.picture("good.bmp", 30, 20);
+    c.notAPicture("bad.gif");
+    FrmPath& chooser = c.chooser();
+    chooser.Dir1.setPath(c.folder.path());
+    c.select("good.bmp");
+    chooser.File1_Click();
+    const std::int32_t preview = chooser.Image1.picture().Handle();
+    MessageBoxAnswerer boxes;
+    c.select("bad.gif");
+    chooser.File1_Click();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_TRUE(boxes.seen[0].text.contains("bad.gif")) << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(chooser.txtPath.Text(), c.folder.filePath("bad.gif"));
+    EXPECT_EQ(chooser.Image1.picture().Handle(), preview);
+}
+
+TEST(Chooser, VanishedFolderShowsTheErrorAndTheListsStay) {
+    Chooser c;
+    QDir(c.folder.path()).mkdir("gone");
+    c.picture("a.bmp", 10, 10);
+    FrmPath& chooser = c.chooser();
+    chooser.Dir1.setPath(c.folder.path());
+    QListWidget& folders = c.list(chooser.Dir1);
+    const auto gone = folders.findItems("gone", Qt::MatchExactly);
+    ASSERT_EQ(gone.size(), 1);
+    const int rows = folders.count();
+    QDir(c.folder.filePath("gone")).removeRecursively();
+    MessageBoxAnswerer boxes;
+    emit folders.itemActivated(gone[0]);  // a double-click opens it
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "Error");
+    EXPECT_EQ(chooser.Dir1.Path(), c.folder.path());
+    EXPECT_EQ(chooser.File1.Path(), c.folder.path());
+    EXPECT_EQ(folders.count(), rows);
+    EXPECT_EQ(c.list(chooser.File1).count(), 1);
+}
+
+TEST(Chooser, DoubleClickOnAFileChoosesIt) {
+    Chooser c;
+    c.picture("pick.bmp", 90, 60);
+    c.choose([&](FrmPath& dialog) {
+        dialog.Dir1.setPath(c.folder.path());
+        dialog.scrWidth.setValue(3);
+        dialog.scrHeight.setValue(3);
+        c.select("pick.bmp");
+        QListWidget& files = c.list(dialog.File1);
+        emit files.itemClicked(files.currentItem());  // a double-click starts with a click
+        emit files.itemDoubleClicked(files.currentItem());
+        if (dialog.Visible()) dialog.cmdCancel_Click();
+    });
+    EXPECT_EQ(c.main().PictureClip1.Width().value(), 90);
+    EXPECT_EQ(c.main().board.xx.value(), 3);
+    EXPECT_EQ(c.main().board.CellW().value(), 30);
+    EXPECT_EQ(c.main().board.CellH().value(), 20);
+}
+
+TEST(Chooser, EnterOnTheFocusedCancelButtonPressesCancel) {
+    Chooser c;
+    MessageBoxAnswerer boxes;
+    bool hidden = false;
+    c.choose([&](FrmPath& dialog) {
+        dialog.cmdCancel.widget().setFocus();
+        pressKey(dialog.cmdCancel.widget(), Qt::Key_Return);
+        hidden = !dialog.Visible();
+        if (!hidden) dialog.cmdCancel_Click();
+    });
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(boxes.seen.empty());  // OK would have said "No Picture selected"
+}
