@@ -1,29 +1,9 @@
 // A board laid out as the main window lays it out, on a fake screen.
 #pragma once
 
-#include <deque>
-#include <random>
-
 #include "board/board.h"
 #include "fake_screen.h"
-
-// Draws the tiles it is told to; when told none, a fixed pseudo-random series.
-class ScriptedRandom : public platform::RandomSource {
-public:
-    std::deque<int> tiles;
-    int boardTiles = 20;
-    int seeds = 0;
-    void seedFromClock() override { ++seeds; }
-    float next() override {
-        if (tiles.empty()) return static_cast<float>(series_() % 1000) / 1000.0f;
-        const int t = tiles.front();
-        tiles.pop_front();
-        return (t + 0.5f) / static_cast<float>(boardTiles);
-    }
-
-private:
-    std::minstd_rand series_{12345};
-};
+#include "tests/support/scripted_random.h"
 
 struct BoardFixture {
     FakeScreen screen;

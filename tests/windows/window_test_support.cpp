@@ -66,12 +66,6 @@ DefaultPicture::DefaultPicture(const QImage* image)
 
 DefaultPicture::~DefaultPicture() { QFile::remove(path_); }
 
-float TestRandom::next() {
-    if (tiles.empty()) return static_cast<float>(series_() % 1000) / 1000.0f;
-    const int tile = tiles.front();
-    tiles.pop_front();
-    return (static_cast<float>(tile) + 0.5f) / static_cast<float>(boardTiles);
-}
 
 namespace {
 TestRandom& installTestRandom(Forms& forms) {

@@ -8,13 +8,12 @@
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "platform/random_source.h"
+#include "tests/support/scripted_random.h"
 #include "windows/forms.h"
 
 class FrmMain;
@@ -65,17 +64,7 @@ private:
 
 // The shuffle's random source in tests: the same series on every run, with
 // tile indexes queued in `tiles` drawn first (on a board of `boardTiles`).
-class TestRandom : public platform::RandomSource {
-public:
-    std::deque<int> tiles;
-    int boardTiles = 20;
-    int seeds = 0;
-    void seedFromClock() override { ++seeds; }
-    float next() override;
-
-private:
-    std::minstd_rand series_{12345};
-};
+using TestRandom = ScriptedRandom;
 
 // The program started as main() does, with TestRandom as its random source.
 struct TestProgram {
