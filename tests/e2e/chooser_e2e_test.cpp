@@ -1,0 +1,87 @@
+// The picture chooser on a real display: browse from the user's pictures folder
+// into a sub-folder, pick a picture, set a 3 x 3 board, and play on it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "tests/e2e/program_under_test.h"
+#include "tests/e2e/tile_pictures.h"
+
+namespace e2e {
+namespace {
+
+// 300 x 240 in other colours: on the 3 x 3 board cells of 100 x 80.
+const TilePicture kChosenPicture{3, 3, 100, 80, 10};
+
+// The chooser's controls in its client area, in pixels.
+const QRect kFolders(8, 64, 313, 156);
+const QRect kFiles(8, 224, 313, 162);
+const QRect kPreview(384, 8, 185, 129);
+const QPoint kWidthLeftArrow(384 + 6, 200 + 12);
+const QPoint kHeightLeftArrow(384 + 6, 304 + 12);
+const QPoint kOk(496 + 40, 400 + 16);
+
+// The highlighted row of the folder list: the current folder.
+std::optional<std::pair<int, int>> currentFolderRow(const QImage& chooser) {
+    const int x = kFolders.right() - 12;  // right of every folder name
+    const auto rows = runs(kFolders.height(), 0, [&](int y) {
+        return isColourful(chooser.pixelColor(x, kFolders.top() + y));
+    });
+    if (rows.size() != 1) return std::nullopt;
+    return std::pair(kFolders.top() + rows[0].first, kFolders.top() + rows[0].second);
+}
+
+class EndToEndChooser : public EndToEndTest {
+protected:
+    void prepare() override {
+        EndToEndTest::prepare();
+        const QDir puzzles(QDir(program.homeFolder()).filePath(QStringLiteral("Pictures/puzzles")));
+        ASSERT_TRUE(puzzles.mkpath(QStringLiteral(".")));
+        ASSERT_TRUE(kChosenPicture.image().save(puzzles.filePath(QStringLiteral("board.bmp"))));
+    }
+
+    QImage look(const QString& name) { return cut(screenshot(name), geometry(chooser_)); }
+
+    WindowId chooser_ = 0;
+};
+
+TEST_F(EndToEndChooser, PicksAPictureFromASubFolderForANewThreeByThreeBoard) {
+    program.choose(kChoosePicture);
+    const auto chooser = waitForWindow(QStringLiteral("^Choose a picture file:$"));
+    ASSERT_TRUE(chooser) << "File > Choose Picture showed no chooser";
+    chooser_ = *chooser;
+
+    // It starts in Pictures; its one sub-folder is the row below.
+    std::optional<std::pair<int, int>> pictures;
+    ASSERT_TRUE(waitUntil([&] {
+        return (pictures = currentFolderRow(look("chooser-start"))).has_value();
+    })) << "no current folder highlighted in the folder list";
+    const int rowHeight = pictures->second - pictures->first + 1;
+    doubleClick(chooser_, QPoint(kFolders.center().x(), pictures->second + rowHeight / 2 + 1));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto current = currentFolderRow(look("chooser-in-puzzles"));
+        return current && current->first > pictures->second;
+    })) << "the double-click did not open the sub-folder";
+
+    // Its one file, clicked, is previewed.
+    click(chooser_, kFiles.topLeft() + QPoint(40, 10));
+    const QPoint firstCell =
+        kPreview.topLeft() + QPoint(kPreview.width() / 6, kPreview.height() / 6);
+    EXPECT_TRUE(waitUntil([&] {
+        return near(look("chooser-preview").pixelColor(firstCell), kChosenPicture.colour(0));
+    })) << "the picture clicked in the file list is not previewed";
+
+    // 5 x 4 down to 3 x 3 on the scroll bars' left arrows.
+    for (int k = 0; k < 2; ++k) click(chooser_, kWidthLeftArrow);
+    click(chooser_, kHeightLeftArrow);
+    look("chooser-three-by-three");
+    click(chooser_, kOk);
+    EXPECT_TRUE(waitUntilGone(chooser_)) << "OK left the chooser open";
+
+    EXPECT_THAT(waitForBoard(BoardLayout(kChosenPicture), QStringLiteral("chooser-new-board")),
+                testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace e2e
