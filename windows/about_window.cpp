@@ -1,9 +1,10 @@
 #include "windows/about_window.h"
 
 #include <QApplication>
-#include <QImageReader>
 #include <QPalette>
 #include <array>
+
+#include "platform/forms/icons.h"
 
 namespace {
 
@@ -43,18 +44,6 @@ constexpr std::array<Move, 20> kMoves{{
     {3, true, +1}, {0, false, -1}, {1, true, -1},  {4, false, -1}, {5, true, -1},
 }};
 
-// The 32 x 32 image of an icon file.
-QImage iconImage(const char* resource) {
-    QImageReader reader(QString::fromLatin1(resource));
-    QImage best;
-    do {
-        const QImage image = reader.read();
-        if (image.size() == QSize(32, 32)) return image;
-        if (image.width() > best.width()) best = image;
-    } while (reader.jumpToNextImage());
-    return best;
-}
-
 constexpr int kStepsPerMove = 100;
 constexpr float kVerticalStep = 6;    // 600 twips: one row
 constexpr float kHorizontalStep = 7;  // 700 twips: 20 short of a column
@@ -76,7 +65,7 @@ FrmAbout::FrmAbout()
         if (k > 0) Picture1.Load(k);
         platform::PictureBox& box = Picture1(k);
         box.setBackColor(menuColour);
-        box.setPicture(platform::Picture(iconImage(kFlags[k].resource)));
+        box.setPicture(platform::Picture(platform::iconImage(kFlags[k].resource, 32)));
         box.setLeft(kFlags[k].left);
         box.setTop(kFlags[k].top);
         box.setAccessibleName(kFlags[k].name);

@@ -1,15 +1,15 @@
 // Parquo: a sliding picture puzzle.
 #include <QApplication>
-#include <QIcon>
 
 #include "platform/forms/controls.h"
+#include "platform/forms/icons.h"
 #include "windows/forms.h"
 #include "windows/main_window.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parquo"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/parquo.ico")));
+    QApplication::setWindowIcon(platform::iconFromFile(QStringLiteral(":/assets/parquo.ico")));
     QApplication::setFont(platform::sansSerifFont(8));  // the windows' default font
     Forms forms;
     forms.frmMain().Show();

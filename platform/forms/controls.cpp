@@ -27,10 +27,40 @@ QFont sansSerifFont(double points, bool bold) {
 
 // --- Label ------------------------------------------------------------------
 
+// This platform's closest font may run wider than the designed one: a caption
+// that would not fit on one line is set a little smaller instead of cut off.
+// Fitting waits until the label is shown, so no font is loaded before then.
+class FittingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QFont designFont;
+
+    void refit() {
+        if (isVisible()) fit();
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        fit();
+        QLabel::showEvent(e);
+    }
+
+private:
+    void fit() {
+        QFont font = designFont;
+        const double smallest = font.pointSizeF() * 0.75;
+        while (QFontMetrics(font).horizontalAdvance(text()) > width() &&
+               font.pointSizeF() - 0.5 >= smallest) {
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        }
+        setFont(font);
+    }
+};
+
 Label::Label(Form& form, const TwipsRect& design, const QString& caption)
-    : Control(new QLabel(&form.client()), design) {
-    label_ = static_cast<QLabel*>(&widget());
-    designFont_ = label_->font();
+    : Control(new FittingLabel(&form.client()), design) {
+    label_ = static_cast<FittingLabel*>(&widget());
+    label_->designFont = label_->font();
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setCaption(caption);
@@ -39,24 +69,12 @@ QString Label::Caption() const { return label_->text(); }
 void Label::setCaption(const QString& caption) {
     label_->setText(caption);
     label_->setAccessibleName(caption);
-    fitCaption();
+    label_->refit();
 }
 void Label::setFont(const QFont& font) {
-    designFont_ = font;
-    fitCaption();
-}
-
-// This platform's closest font may run wider than the designed one: a caption
-// that would not fit on one line is set a little smaller instead of cut off.
-void Label::fitCaption() {
-    QFont font = designFont_;
-    const int room = widget().width();
-    const double smallest = font.pointSizeF() * 0.75;
-    while (QFontMetrics(font).horizontalAdvance(label_->text()) > room &&
-           font.pointSizeF() - 0.5 >= smallest) {
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
+    label_->designFont = font;
     label_->setFont(font);
+    label_->refit();
 }
 void Label::setAlignment(Qt::Alignment alignment) { label_->setAlignment(alignment); }
 

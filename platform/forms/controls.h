@@ -21,6 +21,7 @@ class QScrollBar;
 namespace platform {
 
 class Form;
+class FittingLabel;
 using Handler = std::function<void()>;
 
 // The fonts of the design, as the closest match on this platform.
@@ -35,10 +36,7 @@ public:
     void setAlignment(Qt::Alignment alignment);
 
 private:
-    void fitCaption();
-
-    QLabel* label_;
-    QFont designFont_;
+    FittingLabel* label_;
 };
 
 class TextBox : public Control {

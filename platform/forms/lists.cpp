@@ -19,15 +19,24 @@ int currentDepth(const std::vector<FolderEntry>& entries) {
     return 0;
 }
 
-// Indents each folder by its depth, as a tree would.
-class DepthIndent : public QStyledItemDelegate {
+constexpr int kOpenRole = Qt::UserRole;
+constexpr int kDepthRole = Qt::UserRole + 1;
+
+// Draws each folder indented by its depth, as a tree would, with an open or a
+// closed folder icon; the icons are made when first painted, not at start-up.
+class FolderDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem indented(option);
-        indented.rect.adjust(index.data(Qt::UserRole).toInt() * 12, 0, 0, 0);
-        QStyledItemDelegate::paint(painter, indented, index);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QWidget* list = option->widget;
+        static const QIcon open = list->style()->standardIcon(QStyle::SP_DirOpenIcon);
+        static const QIcon closed = list->style()->standardIcon(QStyle::SP_DirClosedIcon);
+        option->icon = index.data(kOpenRole).toBool() ? open : closed;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->rect.adjust(index.data(kDepthRole).toInt() * 12, 0, 0, 0);
     }
 };
 
@@ -65,7 +74,7 @@ DirList::DirList(Form& form, const TwipsRect& design)
     : Control(new QListWidget(&form.client()), design) {
     list_ = static_cast<QListWidget*>(&widget());
     list_->setAccessibleName(QStringLiteral("Folders"));
-    list_->setItemDelegate(new DepthIndent(list_));
+    list_->setItemDelegate(new FolderDelegate(list_));
     QObject::connect(list_, &QListWidget::itemActivated,
                      [this](QListWidgetItem* item) { open(list_->row(item)); });
 }
@@ -76,13 +85,10 @@ void DirList::setPath(const QString& folder) {
     rowPaths_.clear();
     int current = 0;
     for (const FolderEntry& entry : entries) {
+        auto* item = new QListWidgetItem(entry.label);
         // Ancestors and the current folder show open, subfolders closed.
-        const bool open = entry.depth <= currentDepth(entries);
-        auto* item = new QListWidgetItem(
-            list_->style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
-            entry.label);
-        item->setData(Qt::UserRole, entry.depth);
-        item->setData(Qt::AccessibleTextRole, entry.label);
+        item->setData(kOpenRole, entry.depth <= currentDepth(entries));
+        item->setData(kDepthRole, entry.depth);
         list_->addItem(item);
         if (entry.isCurrent) current = list_->count() - 1;
         rowPaths_.push_back(entry.path);

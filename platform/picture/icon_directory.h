@@ -1,0 +1,20 @@
+// Picks the image that an ICO or CUR file shows as a picture.
+#pragma once
+
+#include <QByteArrayView>
+
+namespace platform {
+
+// Bytes needed to read a directory of `count` entries.
+inline qsizetype iconDirectoryBytes(int count) {
+    return 6 + qsizetype{count} * 16;
+}
+
+// The number of entries that an ICO/CUR directory announces.
+int iconEntryCount(QByteArrayView directory);
+
+// The index of the 32 x 32 image if the file has one (the one with the most colours),
+// else of the largest image; -1 for an empty or cut-off directory.
+int preferredIconIndex(QByteArrayView directory, bool isCursor);
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#include "platform/picture/picture_error.h"
+
+#include <QDir>
+
+namespace platform {
+
+void raisePictureError(ErrorCode code, const QString& path, const QString& reason) {
+    const QString description =
+        QStringLiteral("The file \"%1\" %2").arg(QDir::toNativeSeparators(path), reason);
+    throw RuntimeError(code, description.toStdString());
+}
+
+QString damagedReason(PictureKind kind) {
+    return QStringLiteral("is damaged: its %1 data cannot be read.")
+        .arg(QLatin1String(pictureKindName(kind)));
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+// Tells a picture file's kind from its first bytes; the file name plays no part.
+#pragma once
+
+#include <QByteArrayView>
+
+namespace platform {
+
+enum class PictureKind {
+    Unknown,
+    Jpeg,
+    Bmp,      // "BM" file header (also most .dib files)
+    BareDib,  // a BITMAPINFOHEADER with no file header, as on the clipboard
+    Gif,
+    Icon,    // ICO
+    Cursor,  // CUR
+    Emf,
+    Wmf,
+};
+
+// How many leading bytes pictureKindOf() looks at.
+inline constexpr int kKindProbeBytes = 64;
+
+PictureKind pictureKindOf(QByteArrayView head);
+
+// The kind's everyday name for messages: "JPEG", "BMP", ...
+const char* pictureKindName(PictureKind kind);
+
+inline bool isMetafile(PictureKind kind) {
+    return kind == PictureKind::Emf || kind == PictureKind::Wmf;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// Stands in for parquo-picture-helper in tests: misbehaves as PARQUO_FAKE_HELPER_MODE says,
+// so that each way a decoder can fail is seen to become an error.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void hogMemory() {
+    constexpr std::size_t kChunk = std::size_t{16} << 20;
+    constexpr std::size_t kChunks = 512;  // 8 GiB: far past any limit the tests set
+    for (std::size_t i = 0; i < kChunks; ++i) {
+        void* chunk = std::malloc(kChunk);
+        if (chunk == nullptr) std::_Exit(68);  // what the real helper reports
+        std::memset(chunk, 1, kChunk);
+    }
+    // Every chunk fitted: the limit did not hold, so answer with a picture to fail the test.
+    const char reply[] = "PQPICT01\1\0\0\0\1\0\0\0\377\377\377\377";
+    std::fwrite(reply, 1, sizeof reply - 1, stdout);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+int main() {
+    const char* value = std::getenv("PARQUO_FAKE_HELPER_MODE");
+    const std::string mode = value != nullptr ? value : "";
+    if (mode == "abort") std::abort();
+    if (mode == "spin") {
+        for (;;) asm volatile("");  // burns CPU time without being optimised away
+    }
+    if (mode == "sleep") {
+        for (;;) pause();
+    }
+    if (mode == "hog") hogMemory();
+    if (mode == "garbage") {
+        std::fputs("not a picture at all", stdout);
+        return 0;
+    }
+    if (mode.rfind("status-", 0) == 0) return std::atoi(mode.c_str() + 7);
+    return 1;
+}

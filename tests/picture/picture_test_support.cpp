@@ -1,0 +1,92 @@
+#include "tests/picture/picture_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "platform/picture/picture_loader.h"
+
+namespace picture_test {
+
+QString testPicture(const QString& relativePath) {
+    return QStringLiteral(PARQUO_TEST_PICTURES "/") + relativePath;
+}
+
+void useBuiltHelper() {
+    platform::MetafileHelperSettings settings;
+    settings.program = QStringLiteral(PARQUO_PICTURE_HELPER);
+    platform::setMetafileHelperSettings(settings);
+}
+
+platform::RuntimeError errorFrom(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const platform::RuntimeError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no RuntimeError was thrown";
+    return platform::RuntimeError(platform::ErrorCode::InvalidCall, "");
+}
+
+namespace {
+
+QImage overWhite(const QImage& image) {
+    QImage result(image.size(), QImage::Format_RGB32);
+    result.fill(Qt::white);
+    QPainter painter(&result);
+    painter.drawImage(0, 0, image);
+    return result;
+}
+
+// Area-averaging reduction, the way the references were made.
+QImage boxScaled(const QImage& image, QSize size) {
+    QImage result(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        const int top = y * image.height() / size.height();
+        const int bottom = std::max(top + 1, (y + 1) * image.height() / size.height());
+        for (int x = 0; x < size.width(); ++x) {
+            const int left = x * image.width() / size.width();
+            const int right = std::max(left + 1, (x + 1) * image.width() / size.width());
+            qint64 red = 0, green = 0, blue = 0;
+            for (int sy = top; sy < bottom; ++sy) {
+                for (int sx = left; sx < right; ++sx) {
+                    const QRgb pixel = image.pixel(sx, sy);
+                    red += qRed(pixel);
+                    green += qGreen(pixel);
+                    blue += qBlue(pixel);
+                }
+            }
+            const qint64 count = qint64{bottom - top} * (right - left);
+            result.setPixel(x, y, qRgb(int(red / count), int(green / count), int(blue / count)));
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+double differenceFromReference(const QImage& image, const QString& referenceName) {
+    const QImage reference(QStringLiteral(PARQUO_REFERENCE_PICTURES "/") + referenceName +
+                           QStringLiteral(".png"));
+    if (reference.isNull()) {
+        ADD_FAILURE() << "missing reference " << referenceName.toStdString();
+        return 255;
+    }
+    // Compared at a quarter of the reference's size, so that fine detail (and the exact
+    // filter that made the reference) weighs little against the picture as a whole.
+    const QSize coarse((reference.width() + 3) / 4, (reference.height() + 3) / 4);
+    const QImage expected = boxScaled(overWhite(reference), coarse);
+    const QImage actual = boxScaled(boxScaled(overWhite(image), reference.size()), coarse);
+    qint64 total = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = expected.pixel(x, y);
+            const QRgb b = actual.pixel(x, y);
+            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                     std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    return double(total) / (3.0 * expected.width() * expected.height());
+}
+
+}  // namespace picture_test
