@@ -188,7 +188,8 @@ void FrmMain::mnuFileView_Click() {
 void FrmMain::mnuFileChoose_Click() {
     forms_.frmPath().ShowModal();
     Form_Load();
-    sizeToPicture();
+    // With no picture at all the formulas would shrink the window to nothing.
+    if (PictureClip1.picture().Handle() != 0) sizeToPicture();
 }
 
 void FrmMain::mnuFileViewPic_Click() { forms_.frmView().Show(); }

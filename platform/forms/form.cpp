@@ -184,7 +184,16 @@ void Form::tearDown() {
 void Form::activated() {
     // A window manager tells the frame's size only once the window is up.
     if (frameExtra() != appliedExtra_) applySize();
-    trapErrors([this] { Form_Activate(); });
+    // Closing the error box hands the activation back to this window; running
+    // Activate again then would raise the same error box for ever.
+    if (sinceActivateError_.isValid() && sinceActivateError_.elapsed() < 500) return;
+    sinceActivateError_.invalidate();
+    try {
+        Form_Activate();
+    } catch (const std::exception& error) {
+        showErrorBox(describe(error));
+        sinceActivateError_.start();
+    }
 }
 
 void Form::closeRequested() {

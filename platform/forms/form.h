@@ -4,6 +4,7 @@
 // box unloads it and the next touch loads it afresh.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -90,6 +91,7 @@ private:
     float height_ = -1;
     bool sized_ = false;
     QSize appliedExtra_;
+    QElapsedTimer sinceActivateError_;
     QEventLoop* modalLoop_ = nullptr;
     CommandButton* defaultButton_ = nullptr;
     std::vector<Timer*> timers_;

@@ -309,3 +309,17 @@ TEST(Chooser, EnterOnTheFocusedCancelButtonPressesCancel) {
     EXPECT_TRUE(hidden);
     EXPECT_TRUE(boxes.seen.empty());  // OK would have said "No Picture selected"
 }
+
+// With no picture anywhere, the window-size formulas would give a window of
+// no width at all: the window keeps its size instead.
+TEST(Chooser, CancelWithNoPictureKeepsTheWindowSize) {
+    Chooser c(false);
+    FrmMain& main = c.main();
+    main.Show();
+    const float width = main.Width();
+    const float height = main.Height();
+    c.choose([](FrmPath& dialog) { dialog.cmdCancel_Click(); });
+    EXPECT_EQ(main.Width(), width);
+    EXPECT_EQ(main.Height(), height);
+    EXPECT_FALSE(main.board.First);
+}

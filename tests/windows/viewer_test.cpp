@@ -124,6 +124,10 @@ TEST(Viewer, OverflowFromTheCheckBoxOrActivationShowsTheErrorBoxAndGoesOn) {
     viewer.program.main().mnuFileViewPic_Click();  // Activate lays out in full size
     spin(50);
     EXPECT_EQ(boxes.seen.size(), 2u);
+    QEvent handedBack(QEvent::WindowActivate);  // as closing the box hands it back
+    QApplication::sendEvent(&viewer.view.window(), &handedBack);
+    spin(50);
+    EXPECT_EQ(boxes.seen.size(), 2u) << "the error box must not come back by itself";
     EXPECT_TRUE(viewer.view.Visible());
     viewer.checkBox().click();  // back to the thumbnail, which fits
     EXPECT_EQ(boxes.seen.size(), 2u);
