@@ -36,6 +36,8 @@ protected:
         static const QIcon closed = list->style()->standardIcon(QStyle::SP_DirClosedIcon);
         option->icon = index.data(kOpenRole).toBool() ? open : closed;
         option->features |= QStyleOptionViewItem::HasDecoration;
+        const int side = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+        option->decorationSize = QSize(side, side);
         option->rect.adjust(index.data(kDepthRole).toInt() * 12, 0, 0, 0);
     }
 };
