@@ -1,0 +1,173 @@
+// The form runtime's contracts, on real widgets.
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <chrono>
+#include <thread>
+
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/message_box.h"
+#include "platform/forms/picture_clip.h"
+#include "platform/forms/timer.h"
+#include "window_test_support.h"
+
+using platform::ErrorCode;
+using platform::Int16;
+using platform::RuntimeError;
+
+namespace {
+
+class Window : public platform::Form {
+public:
+    Window() : Form(platform::BorderStyle::Sizable, 3000, 2000) {}
+};
+
+ErrorCode errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.code();
+    }
+    ADD_FAILURE() << "no error raised";
+    return ErrorCode::InvalidCall;
+}
+
+}  // namespace
+
+TEST(FormRuntime, TwipsReadBackAsWrittenAndPlaceThePixels) {
+    Window window;
+    platform::PictureBox box(window, {120, 120, 975, 855});
+    for (float left = 120; left < 120 + 1215; left += 1) box.setLeft(left);
+    EXPECT_EQ(box.Left(), 1334);  // 1214 steps of one twip, none lost between pixels
+    EXPECT_EQ(box.widget().x(), 89);
+    box.setTop(3341.25f);
+    EXPECT_EQ(box.Top(), 3341.25f);
+    EXPECT_EQ(box.widget().geometry(), QRect(89, 223, 65, 57));
+}
+
+TEST(FormRuntime, TimerDueDuringALongHandlerTicksOnceAfterwards) {
+    int ticks = 0;
+    platform::Timer timer(10, true, [&] { ++ticks; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));  // a handler holding the thread
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(FormRuntime, TimerNeverReentersWhileItsHandlerWaitsInAMessageBox) {
+    int depth = 0, deepest = 0, ticks = 0;
+    platform::Timer* self = nullptr;
+    platform::Timer timer(5, true, [&] {
+        ++ticks;
+        deepest = std::max(deepest, ++depth);
+        if (ticks == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // due again meanwhile
+            platform::msgBox("waiting", platform::MsgButtons::Ok, platform::MsgIcon::None, "T");
+        }
+        if (ticks == 3) self->setEnabled(false);
+        --depth;
+    });
+    self = &timer;
+    MessageBoxAnswerer answer;
+    spin(200);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST(FormRuntime, ScrollBarChangesOnlyOnANewValue) {
+    Window window;
+    platform::HScrollBar bar(window, {0, 0, 2775, 375}, 2, 12, 4);
+    int changes = 0;
+    bar.onChange([&] { ++changes; });
+    bar.setValue(4);
+    EXPECT_EQ(changes, 0);
+    bar.setValue(5);
+    EXPECT_EQ(changes, 1);
+    static_cast<QScrollBar&>(bar.widget()).triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar.Value().value(), 6);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(errorOf([&] { bar.setValue(13); }), ErrorCode::InvalidCall);
+    EXPECT_EQ(errorOf([&] { bar.setValue(1); }), ErrorCode::InvalidCall);
+    EXPECT_EQ(bar.Value().value(), 6);
+}
+
+TEST(FormRuntime, ControlArrayElementsCopyElementZeroAndLoadOnce) {
+    Window window;
+    platform::PictureBoxArray views(window, {120, 120, 975, 855});
+    std::vector<int> clicked;
+    views.onClick([&](Int16 index) { clicked.push_back(index.value()); });
+    views(0).setBackColor(Qt::red);
+    views.Load(3);
+    EXPECT_FALSE(views(3).Visible());
+    EXPECT_EQ(views(3).Left(), 120);
+    EXPECT_EQ(views(3).Width(), 975);
+    EXPECT_EQ(views(3).BackColor(), QColor(Qt::red));
+    EXPECT_EQ(errorOf([&] { views.Load(3); }), ErrorCode::ElementAlreadyLoaded);
+    EXPECT_EQ(errorOf([&] { views(2); }), ErrorCode::ElementMissing);
+    EXPECT_EQ(errorOf([&] { views.Load(-1); }), ErrorCode::SubscriptOutOfRange);
+
+    window.Show();
+    views(3).setVisible(true);
+    for (int index : {3, 0}) {
+        QWidget& view = views(index).widget();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), view.mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5),
+                            view.mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&view, &press);
+        QApplication::sendEvent(&view, &release);
+    }
+    EXPECT_EQ(clicked, (std::vector<int>{3, 0}));
+}
+
+TEST(FormRuntime, ShowModalWaitsUntilHiddenWhileTimersTick) {
+    Window window;
+    int ticks = 0;
+    platform::Timer timer(5, true, [&] {
+        if (++ticks == 5) window.Hide();
+    });
+    window.ShowModal();
+    EXPECT_EQ(ticks, 5);
+    EXPECT_FALSE(window.Visible());
+}
+
+TEST(FormRuntime, ErrorInAnEventShowsTheErrorBoxAndGoesOn) {
+    Window window;
+    platform::CommandButton button(window, {0, 0, 1215, 495}, "Go");
+    bool after = false;
+    button.onClick([&] {
+        platform::Int16 big = 32767;
+        big = big + 1;
+        after = true;
+    });
+    MessageBoxAnswerer boxes;
+    button.click();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "Error");
+    EXPECT_EQ(boxes.seen[0].text, "Overflow");
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+    EXPECT_FALSE(after);
+}
+
+TEST(PictureClip, ClipsCopiesAndAnswersWhenEmpty) {
+    platform::PictureClip clip;
+    EXPECT_EQ(clip.picture().Handle(), 0);
+    EXPECT_EQ(clip.Width().value(), 0);
+    EXPECT_TRUE(clip.Clip().isEmpty());
+
+    clip.setPicture(platform::Picture(patternImage(100, 60)));
+    EXPECT_NE(clip.picture().Handle(), 0);
+    clip.setClipWidth(20);
+    clip.setClipHeight(15);
+    clip.setClipX(40);
+    clip.setClipY(30);
+    const platform::Picture piece = clip.Clip();
+    EXPECT_EQ(piece.image().size(), QSize(20, 15));
+    EXPECT_EQ(piece.image().pixel(0, 0), patternImage(100, 60).pixel(40, 30));
+    clip.setPicture(platform::Picture(patternImage(10, 10)));  // later writes leave it alone
+    EXPECT_EQ(piece.image().size(), QSize(20, 15));
+    clip.setClipWidth(0);
+    EXPECT_TRUE(clip.Clip().isEmpty());
+}
