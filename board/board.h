@@ -33,8 +33,8 @@ public:
     explicit Board(Screen& screen) : screen_(&screen) {}
 
     // Fields that other windows read and write.
-    Int16 xx = 0;  // columns, 2..12 once a board is laid out
-    Int16 yy = 0;  // rows, 2..10
+    Int16 xx = 0;                       // columns, 2..12 once a board is laid out
+    Int16 yy = 0;                       // rows, 2..10
     Flag First = platform::kFalse;      // a picture has been loaded
     Flag SolveMode = platform::kFalse;  // slides are neither recorded nor counted
     Int32 MoveR = 0;                    // attempt counter of the running shuffle
@@ -107,6 +107,7 @@ private:
                   SlideDirection direction, Int16 codeChange);
     void record(Int16 tile);
     void animate(Int16 tile);
+    void stepEdge(Int16 tile, bool horizontal, float twips, Int16 steps);
 
     Screen* screen_;
     Int16 CellW_ = 0;

@@ -40,21 +40,21 @@ void Board::moveTile(Int16 tile, Int16 column, Int16 row, Int16 gapColumn, Int16
 }
 
 // One twip per step, read back and written each time, so the target is reached
-// by the steps alone.
+// by the steps alone. The step count is formed only for the direction taken.
 void Board::animate(Int16 tile) {
-    const Int16 across = (CellW_ + 1) * 15;
-    const Int16 upDown = (CellH_ + 1) * 15;
-    if (SlideDir_ == kRight) {
-        for (Int16 s = 1; s <= across; s += 1) screen_->setTileLeft(tile, screen_->tileLeft(tile) + 1.0f);
-    }
-    if (SlideDir_ == kDown) {
-        for (Int16 s = 1; s <= upDown; s += 1) screen_->setTileTop(tile, screen_->tileTop(tile) + 1.0f);
-    }
-    if (SlideDir_ == kLeft) {
-        for (Int16 s = 1; s <= across; s += 1) screen_->setTileLeft(tile, screen_->tileLeft(tile) - 1.0f);
-    }
-    if (SlideDir_ == kUp) {
-        for (Int16 s = 1; s <= upDown; s += 1) screen_->setTileTop(tile, screen_->tileTop(tile) - 1.0f);
+    if (SlideDir_ == kRight) stepEdge(tile, true, +1.0f, (CellW_ + 1) * 15);
+    if (SlideDir_ == kDown) stepEdge(tile, false, +1.0f, (CellH_ + 1) * 15);
+    if (SlideDir_ == kLeft) stepEdge(tile, true, -1.0f, (CellW_ + 1) * 15);
+    if (SlideDir_ == kUp) stepEdge(tile, false, -1.0f, (CellH_ + 1) * 15);
+}
+
+void Board::stepEdge(Int16 tile, bool horizontal, float twips, Int16 steps) {
+    for (Int16 s = 1; s <= steps; s += 1) {
+        if (horizontal) {
+            screen_->setTileLeft(tile, screen_->tileLeft(tile) + twips);
+        } else {
+            screen_->setTileTop(tile, screen_->tileTop(tile) + twips);
+        }
     }
 }
 

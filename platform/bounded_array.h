@@ -10,7 +10,9 @@
 
 namespace platform {
 
-constexpr long indexValue(long v) { return v; }
+constexpr long indexValue(long v) {
+    return v;
+}
 template <typename Rep>
 constexpr long indexValue(Checked<Rep> v) {
     return v.value();

@@ -33,7 +33,9 @@ private:
     ErrorCode code_;
 };
 
-[[noreturn]] inline void raiseOverflow() { throw RuntimeError(ErrorCode::Overflow, "Overflow"); }
+[[noreturn]] inline void raiseOverflow() {
+    throw RuntimeError(ErrorCode::Overflow, "Overflow");
+}
 
 [[noreturn]] inline void raiseSubscript() {
     throw RuntimeError(ErrorCode::SubscriptOutOfRange, "Subscript out of range");

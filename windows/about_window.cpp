@@ -38,10 +38,10 @@ struct Move {
 // One move per phase: phases 11..20 undo phases 10..1, so after every cycle
 // each picture stands at its design place.
 constexpr std::array<Move, 20> kMoves{{
-    {5, true, +1}, {4, false, +1}, {1, true, +1},  {0, false, +1}, {3, true, -1},
-    {6, true, -1}, {7, false, -1}, {1, true, +1},  {0, true, +1},  {2, false, -1},
-    {2, false, +1}, {0, true, -1}, {1, true, -1},  {7, false, +1}, {6, true, +1},
-    {3, true, +1}, {0, false, -1}, {1, true, -1},  {4, false, -1}, {5, true, -1},
+    {5, true, +1},  {4, false, +1}, {1, true, +1}, {0, false, +1}, {3, true, -1},
+    {6, true, -1},  {7, false, -1}, {1, true, +1}, {0, true, +1},  {2, false, -1},
+    {2, false, +1}, {0, true, -1},  {1, true, -1}, {7, false, +1}, {6, true, +1},
+    {3, true, +1},  {0, false, -1}, {1, true, -1}, {4, false, -1}, {5, true, -1},
 }};
 
 constexpr int kStepsPerMove = 100;
@@ -80,7 +80,9 @@ void FrmAbout::Form_Load() {
     Timer1.setEnabled(true);
 }
 
-void FrmAbout::Form_Activate() { setCaption(QStringLiteral("About Parquo...")); }
+void FrmAbout::Form_Activate() {
+    setCaption(QStringLiteral("About Parquo..."));
+}
 
 void FrmAbout::Timer1_Timer() {
     Phase_ = Phase_ + 1;

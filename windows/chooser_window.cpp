@@ -73,9 +73,13 @@ void FrmPath::Drive1_Change() {
     platform::trapErrors([this] { Dir1.setPath(Drive1.Drive()); });
 }
 
-void FrmPath::Dir1_Change() { File1.setPath(Dir1.Path()); }
+void FrmPath::Dir1_Change() {
+    File1.setPath(Dir1.Path());
+}
 
-void FrmPath::composePath() { txtPath.setText(platform::joinPath(File1.Path(), File1.FileName())); }
+void FrmPath::composePath() {
+    txtPath.setText(platform::joinPath(File1.Path(), File1.FileName()));
+}
 
 void FrmPath::File1_Click() {
     composePath();

@@ -93,11 +93,10 @@ void FrmMain::sizeToPicture() {
     // One column more than the picture: the room of the outside slot.
     setWidth(static_cast<float>((1.0 / columns.value() + 0.05 + 1.0) * w.value() * 15.0));
     if (h > kHighestFittingPicture) {
-        throw platform::RuntimeError(
-            platform::ErrorCode::Overflow,
-            "The picture is too tall for the board: it is " + std::to_string(h.value()) +
-                " pixels high, and at most " + std::to_string(kHighestFittingPicture) +
-                " pixels fit.");
+        throw platform::RuntimeError(platform::ErrorCode::Overflow,
+                                     "The picture is too tall for the board: it is " +
+                                         std::to_string(h.value()) + " pixels high, and at most " +
+                                         std::to_string(kHighestFittingPicture) + " pixels fit.");
     }
     setHeight(static_cast<float>((h * 15 + 1000).value()));
 }
@@ -149,11 +148,15 @@ void FrmMain::placeTiles() {
     }
 }
 
-void FrmMain::Form_Unload() { platform::End(); }
+void FrmMain::Form_Unload() {
+    platform::End();
+}
 
 // --- Play -----------------------------------------------------------------------
 
-void FrmMain::Picture1_Click(Int16 index) { board.slide(index); }
+void FrmMain::Picture1_Click(Int16 index) {
+    board.slide(index);
+}
 
 void FrmMain::mnuFileShuffle_Click() {
     board.startShuffle(*forms_.random);
@@ -192,22 +195,35 @@ void FrmMain::mnuFileChoose_Click() {
     if (PictureClip1.picture().Handle() != 0) sizeToPicture();
 }
 
-void FrmMain::mnuFileViewPic_Click() { forms_.frmView().Show(); }
+void FrmMain::mnuFileViewPic_Click() {
+    forms_.frmView().Show();
+}
 
 void FrmMain::mnuFileExit_Click() {
-    const auto answer = platform::msgBox("Are you sure you want to exit?", platform::MsgButtons::YesNo,
-                                         platform::MsgIcon::None, "Quit?");
+    const auto answer =
+        platform::msgBox("Are you sure you want to exit?", platform::MsgButtons::YesNo,
+                         platform::MsgIcon::None, "Quit?");
     if (answer == platform::MsgResult::Yes) platform::End();
 }
 
-void FrmMain::mnuHelpAbout_Click() { forms_.frmAbout().ShowModal(); }
+void FrmMain::mnuHelpAbout_Click() {
+    forms_.frmAbout().ShowModal();
+}
 
 // --- What the board sees of the screen --------------------------------------
 
-float FrmMain::tileLeft(Int16 tile) { return Picture1(tile).Left(); }
-float FrmMain::tileTop(Int16 tile) { return Picture1(tile).Top(); }
-void FrmMain::setTileLeft(Int16 tile, float twips) { Picture1(tile).setLeft(twips); }
-void FrmMain::setTileTop(Int16 tile, float twips) { Picture1(tile).setTop(twips); }
+float FrmMain::tileLeft(Int16 tile) {
+    return Picture1(tile).Left();
+}
+float FrmMain::tileTop(Int16 tile) {
+    return Picture1(tile).Top();
+}
+void FrmMain::setTileLeft(Int16 tile, float twips) {
+    Picture1(tile).setLeft(twips);
+}
+void FrmMain::setTileTop(Int16 tile, float twips) {
+    Picture1(tile).setTop(twips);
+}
 
 void FrmMain::setMovesLabel(const std::string& caption) {
     forms_.frmView().lblmoves.setCaption(QString::fromStdString(caption));

@@ -17,7 +17,6 @@ float scaledSide(Int16 side, Int16 longer) {
     return static_cast<float>(static_cast<double>(side.value()) / longer.value() * 297 * 15);
 }
 
-
 }  // namespace
 
 FrmView::FrmView(Forms& forms)

@@ -23,7 +23,9 @@ void Control::setVisible(bool visible) {
     widget_->setVisible(visible);
 }
 
-void Control::setAccessibleName(const QString& name) { widget_->setAccessibleName(name); }
+void Control::setAccessibleName(const QString& name) {
+    widget_->setAccessibleName(name);
+}
 
 void Control::place() {
     const QRect target(twipsToPixels(rect_.left), twipsToPixels(rect_.top),

@@ -17,8 +17,8 @@ namespace platform {
 
 QFont sansSerifFont(double points, bool bold) {
     QFont font;
-    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial",
-                      "DejaVu Sans"});
+    font.setFamilies(
+        {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -65,7 +65,9 @@ Label::Label(Form& form, const TwipsRect& design, const QString& caption)
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setCaption(caption);
 }
-QString Label::Caption() const { return label_->text(); }
+QString Label::Caption() const {
+    return label_->text();
+}
 void Label::setCaption(const QString& caption) {
     label_->setText(caption);
     label_->setAccessibleName(caption);
@@ -76,7 +78,9 @@ void Label::setFont(const QFont& font) {
     label_->setFont(font);
     label_->refit();
 }
-void Label::setAlignment(Qt::Alignment alignment) { label_->setAlignment(alignment); }
+void Label::setAlignment(Qt::Alignment alignment) {
+    label_->setAlignment(alignment);
+}
 
 // --- TextBox ----------------------------------------------------------------
 
@@ -84,8 +88,12 @@ TextBox::TextBox(Form& form, const TwipsRect& design)
     : Control(new QLineEdit(&form.client()), design) {
     edit_ = static_cast<QLineEdit*>(&widget());
 }
-QString TextBox::Text() const { return edit_->text(); }
-void TextBox::setText(const QString& text) { edit_->setText(text); }
+QString TextBox::Text() const {
+    return edit_->text();
+}
+void TextBox::setText(const QString& text) {
+    edit_->setText(text);
+}
 
 // --- CheckBox ---------------------------------------------------------------
 
@@ -98,8 +106,12 @@ CheckBox::CheckBox(Form& form, const TwipsRect& design, const QString& caption, 
         if (click_) trapErrors(click_);
     });
 }
-Int16 CheckBox::Value() const { return box_->isChecked() ? 1 : 0; }
-void CheckBox::setValue(Int16 value) { box_->setChecked(value != 0); }
+Int16 CheckBox::Value() const {
+    return box_->isChecked() ? 1 : 0;
+}
+void CheckBox::setValue(Int16 value) {
+    box_->setChecked(value != 0);
+}
 
 // --- CommandButton ----------------------------------------------------------
 
@@ -110,7 +122,9 @@ CommandButton::CommandButton(Form& form, const TwipsRect& design, const QString&
     button_->setAutoDefault(false);
     QObject::connect(button_, &QPushButton::clicked, [this] { click(); });
 }
-QString CommandButton::Caption() const { return button_->text(); }
+QString CommandButton::Caption() const {
+    return button_->text();
+}
 void CommandButton::click() {
     if (click_) trapErrors(click_);
 }
@@ -128,7 +142,9 @@ HScrollBar::HScrollBar(Form& form, const TwipsRect& design, Int16 min, Int16 max
         if (change_) trapErrors(change_);
     });
 }
-Int16 HScrollBar::Value() const { return bar_->value(); }
+Int16 HScrollBar::Value() const {
+    return bar_->value();
+}
 void HScrollBar::setValue(Int16 value) {
     if (value < min_ || value > max_) {
         throw RuntimeError(ErrorCode::InvalidCall, "Invalid property value");
@@ -182,7 +198,9 @@ void PictureBox::setPicture(const Picture& picture) {
     picture_ = picture;
     view_->update();
 }
-QColor PictureBox::BackColor() const { return view_->back; }
+QColor PictureBox::BackColor() const {
+    return view_->back;
+}
 void PictureBox::setBackColor(const QColor& color) {
     view_->back = color;
     view_->update();
@@ -191,7 +209,9 @@ void PictureBox::onClick(Handler handler) {
     view_->click = [handler = std::move(handler)] { trapErrors(handler); };
 }
 
-void PictureBox::moved(const QRect& oldGeometry) { pacing::present(*view_, oldGeometry); }
+void PictureBox::moved(const QRect& oldGeometry) {
+    pacing::present(*view_, oldGeometry);
+}
 
 // --- PictureBoxArray --------------------------------------------------------
 
@@ -219,9 +239,9 @@ void PictureBoxArray::Load(Int16 index) {
 PictureBox& PictureBoxArray::operator()(Int16 index) {
     const auto found = elements_.find(index.value());
     if (found == elements_.end()) {
-        throw RuntimeError(ErrorCode::ElementMissing,
-                           "Control array element " + std::to_string(index.value()) +
-                               " doesn't exist");
+        throw RuntimeError(
+            ErrorCode::ElementMissing,
+            "Control array element " + std::to_string(index.value()) + " doesn't exist");
     }
     return *found->second;
 }

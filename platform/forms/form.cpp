@@ -103,9 +103,13 @@ Form::~Form() {
     delete window_.data();
 }
 
-QMainWindow& Form::window() const { return *window_; }
+QMainWindow& Form::window() const {
+    return *window_;
+}
 
-QString Form::Caption() const { return window_->windowTitle(); }
+QString Form::Caption() const {
+    return window_->windowTitle();
+}
 void Form::setCaption(const QString& caption) {
     window_->setWindowTitle(caption);
     window_->setAccessibleName(caption);
@@ -174,7 +178,9 @@ void Form::Hide() {
     if (modalLoop_) modalLoop_->quit();
 }
 
-bool Form::Visible() const { return window_->isVisible(); }
+bool Form::Visible() const {
+    return window_->isVisible();
+}
 
 void Form::tearDown() {
     for (Timer* timer : timers_) timer->setEnabled(false);
@@ -209,13 +215,14 @@ QMenu* Form::addMenu(const QString& caption) {
 
 QAction* Form::addMenuEntry(QMenu* menu, const QString& caption, std::function<void()> onClick) {
     QAction* action = menu->addAction(caption);
-    QObject::connect(action, &QAction::triggered, [handler = std::move(onClick)] {
-        trapErrors(handler);
-    });
+    QObject::connect(action, &QAction::triggered,
+                     [handler = std::move(onClick)] { trapErrors(handler); });
     return action;
 }
 
-void Form::addSeparator(QMenu* menu) { menu->addSeparator(); }
+void Form::addSeparator(QMenu* menu) {
+    menu->addSeparator();
+}
 
 void End() {
     std::fflush(nullptr);

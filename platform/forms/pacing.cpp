@@ -18,8 +18,12 @@ constexpr auto kRestartAfter = std::chrono::milliseconds(30);
 
 }  // namespace
 
-void setEnabled(bool enabled) { paced = enabled; }
-bool enabled() { return paced; }
+void setEnabled(bool enabled) {
+    paced = enabled;
+}
+bool enabled() {
+    return paced;
+}
 
 void present(QWidget& moved, const QRect& oldRect) {
     QWidget* window = moved.window();

@@ -20,6 +20,8 @@ const QImage& Picture::image() const {
     return image_ ? *image_ : none;
 }
 
-Picture LoadPicture(const QString& path) { return Picture(loadPictureFile(path)); }
+Picture LoadPicture(const QString& path) {
+    return Picture(loadPictureFile(path));
+}
 
 }  // namespace platform

@@ -21,7 +21,9 @@ Timer::Timer(int intervalMs, bool enabled, std::function<void()> onTick)
     setEnabled(enabled);
 }
 
-Timer::~Timer() { liveTimers.erase(std::find(liveTimers.begin(), liveTimers.end(), this)); }
+Timer::~Timer() {
+    liveTimers.erase(std::find(liveTimers.begin(), liveTimers.end(), this));
+}
 
 void Timer::setInterval(int ms) {
     timer_.setInterval(ms);

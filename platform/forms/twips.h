@@ -10,7 +10,9 @@ inline constexpr float kTwipsPerPixel = 15.0f;
 inline int twipsToPixels(float twips) {
     return static_cast<int>(std::lround(twips / kTwipsPerPixel));
 }
-inline float pixelsToTwips(int pixels) { return static_cast<float>(pixels) * kTwipsPerPixel; }
+inline float pixelsToTwips(int pixels) {
+    return static_cast<float>(pixels) * kTwipsPerPixel;
+}
 
 // A control's place inside its window's client area, in twips.
 struct TwipsRect {

@@ -46,7 +46,8 @@ struct BoardFixture {
         const int gap = gapCode();
         for (int t = 0; t < model.xx.value() * model.yy.value(); ++t) {
             const int p = model.TilePos(t).value();
-            const bool beside = p == gap - 1 || p == gap + 1 || p == gap - stride || p == gap + stride;
+            const bool beside =
+                p == gap - 1 || p == gap + 1 || p == gap - stride || p == gap + stride;
             if (beside && t != notThis) return t;
         }
         return -1;

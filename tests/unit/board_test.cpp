@@ -114,8 +114,7 @@ TEST_F(Board, TakeBacksFollowWhoMovedAndTheirCount) {
         {18, false, 1, 0, 1},  // new move
         {18, false, 2, 0, 2},  // take-back refused: fewer than two on the count
         {18, false, 1, 0, 1},  // take-back
-        {18, false, 2, 0, 2},
-        {14, false, 3, 0, 3},
+        {18, false, 2, 0, 2}, {14, false, 3, 0, 3},
         {14, true, 2, -1, 3},  // the computer takes back the player's move, unguarded
     };
     for (const Step& s : steps) {

@@ -33,23 +33,28 @@ TEST(CheckedInt, SixteenBitBoundaries) {
         bool overflow;
     };
     const Case cases[] = {
-        {32766, 1, '+', 32767, false}, {32767, 1, '+', 0, true},
+        {32766, 1, '+', 32767, false},   {32767, 1, '+', 0, true},
         {-32767, 1, '-', -32768, false}, {-32768, 1, '-', 0, true},
-        {181, 181, '*', 32761, false},  {182, 181, '*', 0, true},
-        {-32768, -1, '*', 0, true},    {2118, 15, '*', 31770, false},
-        {7, 2, '/', 3, false},         {-7, 2, '/', -3, false},
-        {-7, 2, '%', -1, false},       {-32768, -1, '/', 0, true},
+        {181, 181, '*', 32761, false},   {182, 181, '*', 0, true},
+        {-32768, -1, '*', 0, true},      {2118, 15, '*', 31770, false},
+        {7, 2, '/', 3, false},           {-7, 2, '/', -3, false},
+        {-7, 2, '%', -1, false},         {-32768, -1, '/', 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + c.op + std::to_string(c.b));
         const auto compute = [&] {
             const Int16 a = c.a, b = c.b;
             switch (c.op) {
-                case '+': return a + b;
-                case '-': return a - b;
-                case '*': return a * b;
-                case '/': return a / b;
-                default: return a % b;
+                case '+':
+                    return a + b;
+                case '-':
+                    return a - b;
+                case '*':
+                    return a * b;
+                case '/':
+                    return a / b;
+                default:
+                    return a % b;
             }
         };
         if (c.overflow) {
@@ -65,7 +70,11 @@ TEST(CheckedInt, ThirtyTwoBitAndConversions) {
     EXPECT_EQ(errorOf([] { Int32(2147483647) + 1; }), ErrorCode::Overflow);
     EXPECT_EQ(errorOf([] { Int32(-2147483647) - 2; }), ErrorCode::Overflow);
     EXPECT_EQ((Int32(Int16(-5)) * 1000000).value(), -5000000);
-    EXPECT_EQ(errorOf([] { Int16 narrow = Int32(40000); (void)narrow; }), ErrorCode::Overflow);
+    EXPECT_EQ(errorOf([] {
+                  Int16 narrow = Int32(40000);
+                  (void)narrow;
+              }),
+              ErrorCode::Overflow);
     EXPECT_EQ(errorOf([] { Int16(1) / 0; }), ErrorCode::DivisionByZero);
 }
 

@@ -80,8 +80,8 @@ class Solve : public Shuffle {};
 TEST_F(Solve, PaceFollowsTheNumberOfTiles) {
     const struct {
         int columns, rows, interval;
-    } cases[] = {{7, 7, 200}, {10, 5, 120}, {8, 10, 80}, {11, 9, 80}, {10, 10, 50}, {12, 10, 50},
-                 {2, 2, 200}};
+    } cases[] = {{7, 7, 200},  {10, 5, 120}, {8, 10, 80}, {11, 9, 80},
+                 {10, 10, 50}, {12, 10, 50}, {2, 2, 200}};
     for (const auto& c : cases) {
         model.xx = c.columns;
         model.yy = c.rows;

@@ -39,7 +39,7 @@ TEST(Accessibility, EveryWindowAndControlHasAName) {
     EXPECT_EQ(unnamed(forms.frmAbout()), QStringList());
     // The chooser's size labels have no caption until a size is set; here they do.
     EXPECT_EQ(unnamed(forms.frmPath()), QStringList());
-    const QString name = QAccessible::queryAccessibleInterface(&main.Picture1(6).widget())
-                             ->text(QAccessible::Name);
+    const QString name =
+        QAccessible::queryAccessibleInterface(&main.Picture1(6).widget())->text(QAccessible::Name);
     EXPECT_EQ(name, "Tile 7 of 20: row 2, column 2 of the picture");
 }

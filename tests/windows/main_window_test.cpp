@@ -1,3 +1,5 @@
+#include "windows/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -5,7 +7,6 @@
 
 #include "window_test_support.h"
 #include "windows/chooser_window.h"
-#include "windows/main_window.h"
 #include "windows/viewer_window.h"
 
 using platform::Int16;
@@ -14,9 +15,7 @@ namespace {
 
 // Starts the program as main() does, with or without a default picture.
 struct Program {
-    explicit Program(const QImage* picture) : defaultPicture(picture) {
-        forms.frmMain();
-    }
+    explicit Program(const QImage* picture) : defaultPicture(picture) { forms.frmMain(); }
     DefaultPicture defaultPicture;
     Forms forms;
     FrmMain& main() { return forms.frmMain(); }
@@ -192,6 +191,7 @@ TEST(MainWindow, MenuBarHasTheCommandsInOrder) {
             EXPECT_TRUE(entry->shortcut().isEmpty());
         }
     }
-    EXPECT_EQ(captions.join("|"), "File|Choose Picture|View Picture|-|Shuffle|Solve|Quick Solve|-|"
-                                  "Exit|Help|Help|About");
+    EXPECT_EQ(captions.join("|"),
+              "File|Choose Picture|View Picture|-|Shuffle|Solve|Quick Solve|-|"
+              "Exit|Help|Help|About");
 }

@@ -49,7 +49,8 @@ void spin(int ms) {
 QImage patternImage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 64));
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 64));
     }
     return image;
 }
@@ -64,8 +65,9 @@ DefaultPicture::DefaultPicture(const QImage* image)
     if (image) image->save(path_, "BMP");  // a BMP under the JPEG name: decided by content
 }
 
-DefaultPicture::~DefaultPicture() { QFile::remove(path_); }
-
+DefaultPicture::~DefaultPicture() {
+    QFile::remove(path_);
+}
 
 namespace {
 TestRandom& installTestRandom(Forms& forms) {
