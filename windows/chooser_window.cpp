@@ -51,7 +51,7 @@ FrmPath::FrmPath(Forms& forms)
 // A fresh chooser starts in the user's pictures folder, else the home folder.
 void FrmPath::startBrowsing() {
     const QString start = platform::startFolder();
-    Drive1.setDrive(platform::rootOf(start));
+    Drive1.setDrive(Drive1.driveOf(start));
     platform::trapErrors([this, start] { Dir1.setPath(start); });
 }
 

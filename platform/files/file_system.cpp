@@ -102,9 +102,13 @@ QStringList browsableRoots() {
 }
 
 QString rootOf(const QString& path) {
+    return rootOf(path, browsableRoots());
+}
+
+QString rootOf(const QString& path, const QStringList& roots) {
     const QString target = absoluteClean(path);
     QString best = QStringLiteral("/");
-    for (const QString& root : browsableRoots()) {
+    for (const QString& root : roots) {
         if (isWithin(target, root) && root.size() > best.size()) best = root;
     }
     return best;

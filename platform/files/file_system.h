@@ -27,6 +27,8 @@ bool isBrowsableMount(const QString& rootPath, const QString& fileSystemType,
 
 // The browsable root that holds the path (the longest one that contains it).
 QString rootOf(const QString& path);
+// The same among roots already listed.
+QString rootOf(const QString& path, const QStringList& roots);
 
 struct FolderEntry {
     QString path;

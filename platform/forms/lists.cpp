@@ -70,6 +70,12 @@ void DriveList::setDrive(const QString& root) {
     drive_ = root;
 }
 
+QString DriveList::driveOf(const QString& path) const {
+    QStringList roots;
+    for (int row = 0; row < combo_->count(); ++row) roots << combo_->itemText(row);
+    return rootOf(path, roots);
+}
+
 // --- DirList ----------------------------------------------------------------
 
 DirList::DirList(Form& form, const TwipsRect& design)

@@ -18,6 +18,8 @@ public:
     DriveList(Form& form, const TwipsRect& design);
     QString Drive() const { return drive_; }
     void setDrive(const QString& root);
+    // The drive that holds the path, among those listed.
+    QString driveOf(const QString& path) const;
     // Runs when the user picks another drive.
     void onChange(Handler handler) { change_ = std::move(handler); }
 

@@ -26,12 +26,7 @@ struct Game {
     board::Board& board() { return main().board; }
     TestRandom& random() { return program->random; }
 
-    void resize(int columns, int rows) {
-        program->chooser().scrWidth.setValue(columns);
-        program->chooser().scrHeight.setValue(rows);
-        random().boardTiles = columns * rows;
-        main().Form_Load();
-    }
+    void resize(int columns, int rows) { program->resize(columns, rows); }
     void click(std::initializer_list<int> tiles) {
         for (int tile : tiles) main().Picture1_Click(tile);
     }

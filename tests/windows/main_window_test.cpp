@@ -11,22 +11,9 @@
 
 using platform::Int16;
 
-namespace {
-
-// Starts the program as main() does, with or without a default picture.
-struct Program {
-    explicit Program(const QImage* picture) : defaultPicture(picture) { forms.frmMain(); }
-    DefaultPicture defaultPicture;
-    Forms forms;
-    FrmMain& main() { return forms.frmMain(); }
-    platform::PictureBox& tile(int i) { return main().Picture1(i); }
-};
-
-}  // namespace
-
 TEST(MainWindow, LaysOutA400By300PictureOnTheFirstBoard) {
     const QImage picture = patternImage(400, 300);
-    Program program(&picture);
+    TestProgram program(&picture);
     FrmMain& main = program.main();
     EXPECT_EQ(main.Caption(), "Parquo");
     EXPECT_EQ(main.Width(), 7500);
@@ -55,13 +42,13 @@ TEST(MainWindow, LaysOutA400By300PictureOnTheFirstBoard) {
 
 TEST(MainWindow, PixelsLeftOverByTheDivisionBelongToNoTile) {
     const QImage picture = patternImage(403, 303);
-    Program program(&picture);
+    TestProgram program(&picture);
     EXPECT_EQ(program.main().board.CellW().value(), 80);
     EXPECT_EQ(program.main().board.CellH().value(), 75);
 }
 
 TEST(MainWindow, WithoutADefaultPictureOpensAtDesignSizeWithAnEmptyView) {
-    Program program(nullptr);
+    TestProgram program(nullptr);
     FrmMain& main = program.main();
     main.Show();
     EXPECT_EQ(main.client().size(), QSize(342, 215));  // 5130 x 3225 twips
@@ -82,13 +69,13 @@ TEST(MainWindow, WithoutADefaultPictureOpensAtDesignSizeWithAnEmptyView) {
 TEST(MainWindow, TallestPictureThatFitsAndTheFirstThatDoesNot) {
     {
         const QImage picture = patternImage(20, 2117);
-        Program program(&picture);
+        TestProgram program(&picture);
         EXPECT_EQ(program.main().Height(), 32755);
         EXPECT_TRUE(program.main().board.First);
     }
     const QImage picture = patternImage(20, 2118);
     MessageBoxAnswerer boxes;
-    Program program(&picture);
+    TestProgram program(&picture);
     spin();
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].title, "Error");
@@ -100,14 +87,10 @@ TEST(MainWindow, TallestPictureThatFitsAndTheFirstThatDoesNot) {
 
 TEST(MainWindow, SmallBoardAfterALargeOneHidesTheSurplusViews) {
     const QImage picture = patternImage(480, 400);
-    Program program(&picture);
+    TestProgram program(&picture);
     FrmMain& main = program.main();
-    program.forms.frmPath().scrWidth.setValue(12);
-    program.forms.frmPath().scrHeight.setValue(10);
-    main.Form_Load();
-    program.forms.frmPath().scrWidth.setValue(2);
-    program.forms.frmPath().scrHeight.setValue(2);
-    main.Form_Load();
+    program.resize(12, 10);
+    program.resize(2, 2);
     EXPECT_EQ(main.LoadedTiles().value(), 119);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(program.tile(i).Visible()) << i;
     for (int i = 4; i <= 119; ++i) EXPECT_FALSE(program.tile(i).Visible()) << i;
@@ -115,7 +98,7 @@ TEST(MainWindow, SmallBoardAfterALargeOneHidesTheSurplusViews) {
 
 TEST(MainWindow, ClicksSlideTilesAndCountThePlayersMoves) {
     const QImage picture = patternImage(400, 300);
-    Program program(&picture);
+    TestProgram program(&picture);
     FrmMain& main = program.main();
     main.Picture1_Click(0);  // blocked
     EXPECT_EQ(program.forms.frmView().lblplayer.Caption(), "Player: 0");
@@ -127,11 +110,9 @@ TEST(MainWindow, ClicksSlideTilesAndCountThePlayersMoves) {
 
 TEST(MainWindow, LayoutOnAFullHistoryShowsNoErrorBox) {
     const QImage picture = patternImage(200, 150);
-    Program program(&picture);
+    TestProgram program(&picture);
     FrmMain& main = program.main();
-    program.forms.frmPath().scrWidth.setValue(2);
-    program.forms.frmPath().scrHeight.setValue(2);
-    main.Form_Load();
+    program.resize(2, 2);
     // Round and round the 2 x 2 board: never a take-back.
     const int cycle[] = {2, 0, 1, 3};
     for (int i = 0; main.board.MoveCount() < 2001; ++i) main.Picture1_Click(cycle[i % 4]);
@@ -145,7 +126,7 @@ TEST(MainWindow, LayoutOnAFullHistoryShowsNoErrorBox) {
 }
 
 TEST(MainWindow, QuickSolveBeforeAnyPictureThenAPictureStillLaysOut) {
-    Program program(nullptr);
+    TestProgram program(nullptr);
     FrmMain& main = program.main();
     MessageBoxAnswerer boxes;
     main.mnuFileView_Click();  // tile views made for a board with no picture
@@ -164,7 +145,7 @@ TEST(MainWindow, QuickSolveBeforeAnyPictureThenAPictureStillLaysOut) {
 
 TEST(MainWindow, ExitAnsweredNoChangesNothing) {
     const QImage picture = patternImage(400, 300);
-    Program program(&picture);
+    TestProgram program(&picture);
     FrmMain& main = program.main();
     main.mnuFileShuffle_Click();
     MessageBoxAnswerer boxes(QMessageBox::No);
@@ -180,7 +161,7 @@ TEST(MainWindow, ExitAnsweredNoChangesNothing) {
 
 TEST(MainWindow, MenuBarHasTheCommandsInOrder) {
     const QImage picture = patternImage(400, 300);
-    Program program(&picture);
+    TestProgram program(&picture);
     FrmMain& main = program.main();
     QStringList captions;
     for (QAction* menu : main.window().menuBar()->actions()) {

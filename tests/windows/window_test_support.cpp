@@ -91,6 +91,15 @@ FrmView& TestProgram::view() {
 FrmPath& TestProgram::chooser() {
     return forms.frmPath();
 }
+platform::PictureBox& TestProgram::tile(int index) {
+    return main().Picture1(index);
+}
+void TestProgram::resize(int columns, int rows) {
+    chooser().scrWidth.setValue(columns);
+    chooser().scrHeight.setValue(rows);
+    random.boardTiles = columns * rows;
+    main().Form_Load();
+}
 
 void activate(platform::Form& form) {
     form.Show();

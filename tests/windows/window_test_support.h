@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/random_source.h"
+#include "platform/forms/controls.h"
 #include "tests/support/scripted_random.h"
 #include "windows/forms.h"
 
@@ -75,6 +76,9 @@ struct TestProgram {
     FrmMain& main();
     FrmView& view();
     FrmPath& chooser();
+    platform::PictureBox& tile(int index);
+    // Sets the board size on the chooser's scroll bars and lays the board out.
+    void resize(int columns, int rows);
 };
 
 // Shows the window and lets it become the active one. (The offscreen platform
