@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Regenerates Parquo's picture assets from their sources. The results are committed, so the
 # build never runs this; run it after changing a drawing or the flag source version.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Renders SVG drawings into 16-colour Windows icons (32x32 and 16x16 images).
 
 Each image is stored as a 4 bits-per-pixel palette bitmap with a 1-bit AND mask, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The yardstick of the start-up benchmark: a main window with a menu bar, shown.
 #include <QApplication>
 #include <QMainWindow>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Start-up benchmark: the time from process start until the main window with the
 # default picture laid out is on screen, and the resident memory 1.5 s later,
 # for Parquo and side by side for a minimal Qt widgets program (a main window with

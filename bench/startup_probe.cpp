@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Times a program from its start until its window is on screen, painted, and
 // reads its resident memory 1.5 s later. Prints "<milliseconds> <VmRSS kB>".
 //

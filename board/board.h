@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The puzzle's rules and state: board size, the bordered gap grid, where every
 // tile is, the slide, the move history with its counters, the shuffle and the
 // solve replay. No window code: the screen is reached through board::Screen.

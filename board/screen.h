@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The narrow seam through which the board reaches the screen: the tile views'
 // edges, which the slide animation moves, and the three counter labels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fixed-size arrays with declared bounds: every index, negative ones included,
 // is tested and an index outside the bounds raises the subscript error.
 #pragma once

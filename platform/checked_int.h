@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signed 16- and 32-bit integers whose arithmetic raises the overflow error
 // instead of wrapping, and whose division truncates towards zero.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's random source: single-precision values 0 <= r < 1.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runtime errors: raised by the checked arithmetic, the bounded arrays, the
 // picture loader and the controls; trapped by handlers that show the error box.
 #pragma once

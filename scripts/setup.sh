@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that are missing (from packages.txt) and builds
 # Parquo into the given folder. Usage: setup.sh BUILD_DIR [cmake options...]
 set -eu

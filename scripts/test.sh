@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # every test: unit and window tests on Qt's offscreen platform, end-to-end tests
 # on a virtual X display that this script starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The About box: title, date and a looping sliding-flag animation.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "windows/chooser_window.h"
 
 #include "platform/files/file_system.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture chooser: browse for a picture, preview it, set the board size.
 // It also holds the board size of the whole program in its scroll bars.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's four windows, each existing once and loaded on first touch.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parquo: a sliding picture puzzle.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window: the board of tile views cut from the picture, the menu bar
 // and the two game timers. The puzzle's rules live in board::Board.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "windows/viewer_window.h"
 
 #include "platform/runtime_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture viewer: the whole picture, as a thumbnail or at full size, and
 // the three move counters, which only the main window writes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file system as the picture chooser sees it: browsable roots, the folder
 // tree around the current folder and the picture files in it.
 #pragma once

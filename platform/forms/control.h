@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The base of every control: a widget placed in its window's client area by
 // single-precision twips that read back exactly as written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The simple controls: labels, text box, check box, command button, the
 // horizontal scroll bar, the image and the picture box with its control array.
 #pragma once

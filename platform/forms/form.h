@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Windows of the form runtime. Each window exists once: touching it loads it,
 // hidden (FormSlot); Show modal waits in a nested loop until the window is
 // hidden or unloaded while timers keep ticking; Hide keeps all state; the close

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Icons from the program's own icon files, read with the icon reader only.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drive, directory and file lists of a file chooser.
 #pragma once
 

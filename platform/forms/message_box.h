@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Message boxes and the error box, and the guard that keeps an error raised in
 // an event from ending the program.
 #pragma once

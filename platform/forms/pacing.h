@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Visible motion: while a moving control's window is on screen, each change of
 // its pixel position is presented at once and paced to about a millisecond per
 // pixel, without handling any other event, so a slide is seen as a smooth move.

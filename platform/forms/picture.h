@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture objects: what the loader and the clipper hand out and what picture
 // boxes and images show. An empty picture has handle 0.
 #pragma once

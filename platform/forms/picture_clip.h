@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture clipper: holds one picture, reports its size and hands out any
 // rectangle of it as a new picture that later writes do not change.
 #pragma once

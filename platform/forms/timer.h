@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Timers: interval in ms and Enabled. Ticks come between events; a tick never
 // overlaps another tick and never re-enters a handler, also while a handler
 // waits in a modal window or a message box: such a tick comes once, afterwards.

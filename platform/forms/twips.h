@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screen measures: positions and sizes are single-precision twips, 15 to a pixel.
 #pragma once
 

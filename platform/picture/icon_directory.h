@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picks the image that an ICO or CUR file shows as a picture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bounds-checked little-endian reads from a byte buffer: out of range reads yield 0.
 #pragma once
 

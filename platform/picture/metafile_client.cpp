@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/picture/metafile_client.h"
 
 #include <sys/resource.h>

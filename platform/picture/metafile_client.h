@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Has parquo-picture-helper draw a metafile in a limited child process.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a metafile's natural size from its own header.
 #pragma once
 

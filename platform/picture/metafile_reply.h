@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the metafile helper sends back: an exit status and, on success, the drawn
 // picture on standard output as a small header followed by RGB32 rows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Builds the loader's errors: each names the file and says what is wrong with it.
 #pragma once
 

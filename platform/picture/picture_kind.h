@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tells a picture file's kind from its first bytes; the file name plays no part.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The largest picture the loader accepts, checked against a file's header before
 // anything is decoded, so that a small file claiming a huge picture costs nothing.
 #pragma once

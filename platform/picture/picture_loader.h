@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loads the picture files that the player chooses for the puzzle.
 #pragma once
 

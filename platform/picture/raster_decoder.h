@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decodes JPEG, BMP, DIB, GIF, ICO and CUR pictures in the program itself; Qt's
 // decoders for these have been fuzzed (tests/fuzz) and keep within the size limits
 // checked here before any pixel is decoded.

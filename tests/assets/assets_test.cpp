@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checks the shipped pictures: the icons as the program finds them in its resources, and the
 // default picture beside the program.
 #include <gtest/gtest.h>

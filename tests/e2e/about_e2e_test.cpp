@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The About box on a real display: the flags stand in their block and slide.
 #include <gtest/gtest.h>
 

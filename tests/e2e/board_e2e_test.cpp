@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window on a real display: the board as laid out at start-up, play
 // by mouse, and the ways out of the program.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture chooser on a real display: browse from the user's pictures folder
 // into a sub-folder, pick a picture, set a 3 x 3 board, and play on it.
 #include <gmock/gmock.h>

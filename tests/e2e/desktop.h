@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The X display as a user meets it: windows found by title, real mouse clicks
 // and key presses (xdotool, through the XTest extension), and screenshots of
 // the whole screen (ImageMagick's import).

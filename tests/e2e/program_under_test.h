@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built program, started from a program folder of its own with a default
 // picture chosen by the test, a home folder of its own, and the X display.
 #pragma once

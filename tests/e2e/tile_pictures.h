@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures of flat-coloured cells, whose tiles can be told apart and found on
 // a screenshot, and the board a screenshot should show.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture viewer on a real display: the whole picture as a thumbnail and
 // the move counters, which follow the player's slides.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target for the part of the picture loader that runs inside the program: kind
 // detection, the raster decoders behind decodeRasterPicture(), the ICO/CUR directory and
 // metafile header readers, and the helper's own WMF record walker.

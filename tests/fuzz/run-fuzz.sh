@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the picture loader's libFuzzer target with clang-14 (AddressSanitizer,
 # UndefinedBehaviorSanitizer, leak checking) and runs it over the test pictures.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Stands in for parquo-picture-helper in tests: misbehaves as PARQUO_FAKE_HELPER_MODE says,
 // so that each way a decoder can fail is seen to become an error.
 #include <unistd.h>

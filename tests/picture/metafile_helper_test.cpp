@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every way the metafile helper can fail becomes a RuntimeError naming the file.
 #include <gtest/gtest.h>
 

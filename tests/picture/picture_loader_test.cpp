@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // loadPictureFile() over the shared test pictures and a few made-up hostile files.
 #include "platform/picture/picture_loader.h"
 

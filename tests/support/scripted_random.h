@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A repeatable random source for tests: it draws the tiles it is told to, and
 // when told none, a fixed pseudo-random series.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A board laid out as the main window lays it out, on a fake screen.
 #pragma once
 

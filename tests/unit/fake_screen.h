@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A screen for the board with no window: it keeps the tile views' edges and
 // the label captions, and counts the animation steps.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The form runtime's contracts, on real widgets.
 #include <gtest/gtest.h>
 

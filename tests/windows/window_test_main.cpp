@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window tests run on Qt's offscreen platform, with slides unpaced.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Support for the window tests: a running application on the offscreen
 // platform, message boxes answered through the real widget, and pictures
 // written to disk for the program to load.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // parquo-picture-helper: draws one EMF or WMF file and writes the picture to standard
 // output. The program runs it in a short-lived process with CPU, memory and time limits,
 // so that a damaged or hostile metafile can only bring this process down.

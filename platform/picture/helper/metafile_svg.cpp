@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/picture/helper/metafile_svg.h"
 
 #include <emf2svg.h>

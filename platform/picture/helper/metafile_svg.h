@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns EMF and WMF files into SVG documents through libemf2svg and libwmf.
 #pragma once
 

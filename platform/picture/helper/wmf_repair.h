@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Works around libwmf's faults on files that Windows draws well.
 #pragma once
 
