@@ -4,6 +4,7 @@
 // solve replay. No window code: the screen is reached through board::Screen.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "board/screen.h"
@@ -41,6 +42,11 @@ public:
     Int32 MoveR = 0;                    // attempt counter of the running shuffle
 
     // --- Layout -----------------------------------------------------------
+    // Lays out a fresh board of xx by yy cells of the given size (in pixels):
+    // every tile home, then `placeTileViews` puts the tile views at their
+    // cells, the bottom-right tile slides out (unless SolveMode is set), the
+    // history is emptied and the counter labels written.
+    void layOut(Int16 cellWidth, Int16 cellHeight, const std::function<void()>& placeTileViews);
     void setCellSize(Int16 width, Int16 height) {
         CellW_ = width;
         CellH_ = height;

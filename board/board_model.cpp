@@ -3,6 +3,15 @@
 
 namespace board {
 
+void Board::layOut(Int16 cellWidth, Int16 cellHeight, const std::function<void()>& placeTileViews) {
+    setCellSize(cellWidth, cellHeight);
+    reset();
+    placeTileViews();
+    if (!SolveMode) slide(xx * yy - 1);
+    clearHistory();
+    PopLables();
+}
+
 void Board::reset() {
     for (Int16 row = 0; row <= yy + 1; row += 1) {
         for (Int16 column = 0; column <= xx + 2; column += 1) Grid_(column, row) = 0;

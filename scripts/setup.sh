@@ -5,21 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-missing=""
-for package in $(grep -v '^#' packages.txt); do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $package"
-    fi
-done
-if [ -n "$missing" ]; then
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-    echo "Installing:$missing"
-    $sudo apt-get update -q
-    # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
-fi
-
+./scripts/install-packages.sh
 build_dir="$1"
 shift
 cmake -S . -B "$build_dir" -G Ninja "$@"

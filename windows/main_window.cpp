@@ -105,12 +105,8 @@ void FrmMain::sizeToPicture() {
 void FrmMain::Init() {
     platform::trapErrors([this] {
         showTiles();
-        board.setCellSize(PictureClip1.Width() / board.xx, PictureClip1.Height() / board.yy);
-        board.reset();
-        placeTiles();
-        if (!board.SolveMode) board.slide(board.xx * board.yy - 1);
-        board.clearHistory();
-        PopLables();
+        board.layOut(PictureClip1.Width() / board.xx, PictureClip1.Height() / board.yy,
+                     [this] { placeTiles(); });
     });
 }
 

@@ -65,8 +65,20 @@ QString joinPath(const QString& folder, const QString& name) {
     return folder + '/' + name;
 }
 
+namespace {
+QString& programFolderOverride() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
 QString programFolder() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+    const QString& chosen = programFolderOverride();
+    return QDir::cleanPath(chosen.isEmpty() ? QCoreApplication::applicationDirPath() : chosen);
+}
+
+void setProgramFolder(const QString& folder) {
+    programFolderOverride() = folder;
 }
 
 bool fileExists(const QString& path) {

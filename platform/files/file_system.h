@@ -14,6 +14,9 @@ QString joinPath(const QString& folder, const QString& name);
 
 // The folder of the running program, without a trailing '/' except at the root.
 QString programFolder();
+// Makes programFolder() answer `folder` instead (an empty one restores the real folder),
+// so that test processes running side by side each have a program folder of their own.
+void setProgramFolder(const QString& folder);
 
 // True when the path names an existing file or folder.
 bool fileExists(const QString& path);

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
-#include <QtEndian>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -31,12 +30,15 @@ std::vector<IconEntry> readIconDirectory(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
-    const auto u16 = [&](qsizetype at) {
-        return at + 2 <= bytes.size() ? qFromLittleEndian<quint16>(bytes.constData() + at) : -1;
+    // Little-endian fields, assembled byte by byte; -1 past the end of the file.
+    const auto field = [&](qsizetype at, int size) -> qint64 {
+        if (at < 0 || at + size > bytes.size()) return -1;
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i) value = value << 8 | quint8(bytes[at + i]);
+        return size == 4 ? qint64{qint32(value)} : qint64{value};
     };
-    const auto u32 = [&](qsizetype at) {
-        return at + 4 <= bytes.size() ? qFromLittleEndian<qint32>(bytes.constData() + at) : -1;
-    };
+    const auto u16 = [&](qsizetype at) { return int(field(at, 2)); };
+    const auto u32 = [&](qsizetype at) { return int(field(at, 4)); };
     std::vector<IconEntry> entries;
     if (u16(0) != 0 || u16(2) != 1) return entries;
     for (int i = 0; i < u16(4); ++i) {

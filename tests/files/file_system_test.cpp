@@ -9,24 +9,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
-#include <optional>
 
 #include "platform/runtime_error.h"
+#include "tests/support/runtime_errors.h"
 
 using platform::ErrorCode;
 using platform::FolderEntry;
 using platform::RuntimeError;
 
 namespace {
-
-std::optional<RuntimeError> errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RuntimeError& error) {
-        return error;
-    }
-    return std::nullopt;
-}
 
 // The three calls the chooser makes on a folder, which must fail alike.
 const std::vector<std::pair<const char*, std::function<void(const QString&)>>> kFolderCalls = {
@@ -149,10 +140,10 @@ TEST_F(FolderTree, VanishedFolderIsReportedByName) {
     // The folder itself, one below it, and a file standing where a folder is wanted.
     for (const QString& folder : {path("gone"), path("gone/child"), path("plain.jpg")}) {
         for (const auto& [call, action] : kFolderCalls) {
-            const auto error = errorOf([&] { action(folder); });
-            ASSERT_TRUE(error.has_value()) << call << " " << folder.toStdString();
-            EXPECT_EQ(error->code(), ErrorCode::FileNotFound) << call;
-            EXPECT_EQ(error->description(),
+            SCOPED_TRACE(std::string(call) + " " + folder.toStdString());
+            const RuntimeError error = errorFrom([&] { action(folder); });
+            EXPECT_EQ(error.code(), ErrorCode::FileNotFound) << call;
+            EXPECT_EQ(error.description(),
                       "The folder \"" + folder.toStdString() + "\" no longer exists.")
                 << call;
         }
@@ -167,11 +158,11 @@ TEST_F(FolderTree, UnlistableFolderIsPermissionDenied) {
     ASSERT_TRUE(QFile::setPermissions(path("unsearchable"), QFile::ReadOwner | QFile::WriteOwner));
     for (const QString& folder : {path("locked"), path("unsearchable")}) {
         for (const auto& [call, action] : kFolderCalls) {
-            const auto error = errorOf([&] { action(folder); });
-            ASSERT_TRUE(error.has_value()) << call << " " << folder.toStdString();
-            EXPECT_EQ(error->code(), ErrorCode::FileUnreadable) << call;
-            EXPECT_EQ(error->description(), "The folder \"" + folder.toStdString() +
-                                                "\" cannot be opened: permission denied.")
+            SCOPED_TRACE(std::string(call) + " " + folder.toStdString());
+            const RuntimeError error = errorFrom([&] { action(folder); });
+            EXPECT_EQ(error.code(), ErrorCode::FileUnreadable) << call;
+            EXPECT_EQ(error.description(), "The folder \"" + folder.toStdString() +
+                                               "\" cannot be opened: permission denied.")
                 << call;
         }
     }

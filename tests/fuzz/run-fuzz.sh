@@ -10,7 +10,7 @@ set -eu
 seconds=${1:?usage: run-fuzz.sh SECONDS [BUILD_DIR]}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${2:-${TMPDIR:-/tmp}/parquo-picture-fuzz}
-pictures="$root/../shared/pictures"
+pictures="$root/tests/data/pictures"
 picture="$root/platform/picture"
 mkdir -p "$build/corpus" "$build/artifacts"
 

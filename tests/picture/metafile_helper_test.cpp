@@ -6,8 +6,8 @@
 
 #include "platform/picture/picture_loader.h"
 #include "tests/picture/picture_test_support.h"
+#include "tests/support/runtime_errors.h"
 
-using picture_test::errorFrom;
 using picture_test::testPicture;
 using platform::ErrorCode;
 using platform::loadPictureFile;

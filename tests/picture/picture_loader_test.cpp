@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// loadPictureFile() over the shared test pictures and a few made-up hostile files.
+// loadPictureFile() over the test pictures and a few made-up hostile files.
 #include "platform/picture/picture_loader.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include <map>
 
 #include "tests/picture/picture_test_support.h"
+#include "tests/support/runtime_errors.h"
 
 using picture_test::differenceFromReference;
-using picture_test::errorFrom;
 using picture_test::testPicture;
 using platform::ErrorCode;
 using platform::loadPictureFile;
@@ -102,9 +102,9 @@ const std::map<QString, QSize> kGoodSizes = {
     {"ico/qt-semitransparent.ico", {32, 32}},
     {"ico/qt-trolltechlogo_tiny.ico", {103, 16}},
     {"jpg/imagers-cat.jpg", {320, 240}},
-    {"jpg/jpegdec-jpg-cmyk-1.jpg", {32, 32}},
-    {"jpg/jpegdec-jpg-size-17x17.jpg", {17, 17}},
-    {"jpg/jpegdec-jpg-size-1x1.jpg", {1, 1}},
+    {"jpg/own-cmyk.jpg", {32, 32}},
+    {"jpg/own-size-17x17.jpg", {17, 17}},
+    {"jpg/own-size-1x1.jpg", {1, 1}},
     {"jpg/jpegdec-restarts.jpg", {33, 33}},
     {"jpg/ljt-testimgari.jpg", {227, 149}},
     {"jpg/ljt-testorig.jpg", {227, 149}},

@@ -19,16 +19,6 @@ void useBuiltHelper() {
     platform::setMetafileHelperSettings(settings);
 }
 
-platform::RuntimeError errorFrom(const std::function<void()>& load) {
-    try {
-        load();
-    } catch (const platform::RuntimeError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no RuntimeError was thrown";
-    return platform::RuntimeError(platform::ErrorCode::InvalidCall, "");
-}
-
 namespace {
 
 QImage overWhite(const QImage& image) {

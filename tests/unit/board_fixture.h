@@ -10,21 +10,22 @@ struct BoardFixture {
     FakeScreen screen;
     board::Board model{screen};
 
-    // Init's board steps: reset, tile views at their cells, slide-out, zero.
+    // The board laid out as the main window does it, the tile views at their cells;
+    // without `slideOut` the last tile stays home (as under Quick Solve).
     void layOut(int columns, int rows, int cellW = 80, int cellH = 75, bool slideOut = true) {
         model.xx = columns;
         model.yy = rows;
-        model.setCellSize(cellW, cellH);
-        model.reset();
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                screen.left[r * columns + c] = 15.0f * (cellW + 1) * c;
-                screen.top[r * columns + c] = 15.0f * (cellH + 1) * r;
+        const platform::Flag solveMode = model.SolveMode;
+        if (!slideOut) model.SolveMode = platform::kTrue;
+        model.layOut(cellW, cellH, [&] {
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    screen.left[r * columns + c] = 15.0f * (cellW + 1) * c;
+                    screen.top[r * columns + c] = 15.0f * (cellH + 1) * r;
+                }
             }
-        }
-        if (slideOut && !model.SolveMode) model.slide(columns * rows - 1);
-        model.clearHistory();
-        model.PopLables();
+        });
+        model.SolveMode = solveMode;
     }
 
     // Gaps within the current bordered board.

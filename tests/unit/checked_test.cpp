@@ -5,26 +5,14 @@
 
 #include "platform/bounded_array.h"
 #include "platform/checked_int.h"
+#include "tests/support/runtime_errors.h"
 
 using platform::ErrorCode;
 using platform::Int16;
 using platform::Int32;
 using platform::RuntimeError;
 
-namespace {
-
-ErrorCode errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        EXPECT_FALSE(e.description().empty());
-        return e.code();
-    }
-    ADD_FAILURE() << "no error raised";
-    return ErrorCode::InvalidCall;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(CheckedInt, SixteenBitBoundaries) {
     struct Case {

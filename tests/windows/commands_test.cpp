@@ -135,7 +135,7 @@ TEST(Shuffle, ChosenAgainRestartsTheCountFromThePlayersMoves) {
     EXPECT_EQ(game.board().MoveR.value(), 800);
 }
 
-TEST(Shuffle, EndsWhenASmallerBoardShrinksTheBudgetBelowTheCount) {
+TEST(Shuffle, TimerStopsWhenASmallerBoardShrinksTheBudgetBelowTheCount) {
     Game game;
     FrmMain& main = game.main();
     main.mnuFileShuffle_Click();
@@ -206,7 +206,7 @@ TEST(Solve, ReplaysThe3By2HistoryTickByTick) {
     EXPECT_EQ(game.labels(), "Total Moves: 1|Computer: 0|Player: 1");
 }
 
-TEST(Solve, PaceFollowsTheNumberOfTiles) {
+TEST(Solve, ReplayTimerPaceFollowsTheNumberOfTiles) {
     const struct {
         int columns, rows, interval;
     } cases[] = {{2, 2, 200}, {7, 7, 200}, {10, 5, 120}, {11, 7, 120},

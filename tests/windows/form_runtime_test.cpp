@@ -12,6 +12,7 @@
 #include "platform/forms/message_box.h"
 #include "platform/forms/picture_clip.h"
 #include "platform/forms/timer.h"
+#include "tests/support/runtime_errors.h"
 #include "window_test_support.h"
 
 using platform::ErrorCode;
@@ -24,16 +25,6 @@ class Window : public platform::Form {
 public:
     Window() : Form(platform::BorderStyle::Sizable, 3000, 2000) {}
 };
-
-ErrorCode errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.code();
-    }
-    ADD_FAILURE() << "no error raised";
-    return ErrorCode::InvalidCall;
-}
 
 }  // namespace
 

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The window tests run on Qt's offscreen platform, with slides unpaced.
+// The window tests run on Qt's offscreen platform, with slides unpaced, each
+// process in a program folder of its own so that tests can run side by side.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
+#include "platform/files/file_system.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/pacing.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QTemporaryDir programFolder;
+    if (!programFolder.isValid()) qFatal("cannot make a program folder");
+    platform::setProgramFolder(programFolder.path());
     platform::pacing::setEnabled(false);
     QApplication::setFont(platform::sansSerifFont(8));
     ::testing::InitGoogleTest(&argc, argv);

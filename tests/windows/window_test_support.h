@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/random_source.h"
 #include "platform/forms/controls.h"
+#include "platform/random_source.h"
 #include "tests/support/scripted_random.h"
 #include "windows/forms.h"
 
@@ -52,7 +52,7 @@ QImage patternImage(int width, int height);
 // Writes `image` to `path`; the format follows the suffix.
 void writePicture(const QString& path, const QImage& image);
 
-// The program folder (beside the test program) with or without the default
+// The program folder (this test process's own) with or without the default
 // picture; removes it again when done.
 class DefaultPicture {
 public:
