@@ -81,6 +81,14 @@ protected:
     }
 };
 
+// The form whose Activate raised an error, until another form is activated. Closing
+// the error box hands the activation back to that form (as often as the window
+// system likes); running Activate again then would raise the same error box for ever.
+Form*& formWithFailedActivate() {
+    static Form* form = nullptr;
+    return form;
+}
+
 }  // namespace
 
 Form::Form(BorderStyle border, float clientWidthTwips, float clientHeightTwips)
@@ -99,6 +107,7 @@ Form::Form(BorderStyle border, float clientWidthTwips, float clientHeightTwips)
 }
 
 Form::~Form() {
+    if (formWithFailedActivate() == this) formWithFailedActivate() = nullptr;
     auto& forms = DefaultButtonFilter::forms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     delete window_.data();
@@ -191,15 +200,13 @@ void Form::tearDown() {
 void Form::activated() {
     // A window manager tells the frame's size only once the window is up.
     if (frameExtra() != appliedExtra_) applySize();
-    // Closing the error box hands the activation back to this window; running
-    // Activate again then would raise the same error box for ever.
-    if (sinceActivateError_.isValid() && sinceActivateError_.elapsed() < 500) return;
-    sinceActivateError_.invalidate();
+    if (formWithFailedActivate() == this) return;
+    formWithFailedActivate() = nullptr;
     try {
         Form_Activate();
     } catch (const std::exception& error) {
+        formWithFailedActivate() = this;
         showErrorBox(describe(error));
-        sinceActivateError_.start();
     }
 }
 

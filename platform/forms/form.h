@@ -5,7 +5,6 @@
 // box unloads it and the next touch loads it afresh.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -57,7 +56,9 @@ public:
     void setDefaultButton(CommandButton* button) { defaultButton_ = button; }
     CommandButton* defaultButton() const { return defaultButton_; }
 
-    // Events of the window; the runtime calls them.
+    // Events of the window; the runtime calls them. After an error in Form_Activate
+    // (shown in the error box) the form's Activate runs again only once another
+    // form has been activated.
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Unload() {}
@@ -92,7 +93,6 @@ private:
     float height_ = -1;
     bool sized_ = false;
     QSize appliedExtra_;
-    QElapsedTimer sinceActivateError_;
     QEventLoop* modalLoop_ = nullptr;
     CommandButton* defaultButton_ = nullptr;
     std::vector<Timer*> timers_;

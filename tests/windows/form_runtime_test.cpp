@@ -26,6 +26,22 @@ public:
     Window() : Form(platform::BorderStyle::Sizable, 3000, 2000) {}
 };
 
+// Counts its activations; its Activate raises an error while `failing` is set.
+class ActivatedWindow : public Window {
+public:
+    bool failing = false;
+    int activations = 0;
+    void Form_Activate() override {
+        ++activations;
+        if (failing) throw RuntimeError(ErrorCode::Overflow, "Overflow");
+    }
+    // As the window system tells a window that it has become the active one.
+    void activate() {
+        QEvent event(QEvent::WindowActivate);
+        QApplication::sendEvent(&window(), &event);
+    }
+};
+
 }  // namespace
 
 TEST(FormRuntime, TwipsReadBackAsWrittenAndPlaceThePixels) {
@@ -162,4 +178,28 @@ TEST(PictureClip, ClipsCopiesAndAnswersWhenEmpty) {
     EXPECT_EQ(piece.image().size(), QSize(20, 15));
     clip.setClipWidth(0);
     EXPECT_TRUE(clip.Clip().isEmpty());
+}
+
+TEST(FormRuntime, AfterAnErrorInActivateOnlyAnotherFormsActivationRunsItAgain) {
+    ActivatedWindow failing, other;
+    failing.failing = true;
+    MessageBoxAnswerer boxes;
+    failing.activate();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "Overflow");
+    // However often closing the box hands the activation back, no box comes again.
+    failing.activate();
+    failing.activate();
+    EXPECT_EQ(failing.activations, 1);
+    other.activate();
+    EXPECT_EQ(other.activations, 1);
+    failing.activate();
+    EXPECT_EQ(failing.activations, 2);
+    EXPECT_EQ(boxes.seen.size(), 2u);
+    failing.failing = false;  // without an error every activation runs Activate
+    other.activate();
+    failing.activate();
+    failing.activate();
+    EXPECT_EQ(failing.activations, 4);
+    EXPECT_EQ(boxes.seen.size(), 2u);
 }
