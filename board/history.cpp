@@ -10,12 +10,15 @@ std::string counterCaption(const char* text, Int16 value) {
 }
 
 void Board::record(Int16 tile) {
-    // A full history takes no more moves: the slide still happens, but is
+    const bool full = MoveCount_ == kHistorySize;
+    const bool takesBack = MoveCount_ >= 1 && MoveStack_(MoveCount_ - 1) == tile;
+    // A full history takes no new entry: such a slide still happens, but is
     // neither recorded nor counted, so the screen and the model stay in step.
-    if (MoveCount_ == kHistorySize) return;
+    // A take-back that removes the top entry needs no room and goes ahead.
+    if (full && !(takesBack && (Shuffling_ || PlayerMoves_ >= 2))) return;
 
-    MoveStack_(MoveCount_) = tile;
-    if (MoveCount_ >= 1 && MoveStack_(MoveCount_ - 1) == tile) {
+    if (!full) MoveStack_(MoveCount_) = tile;
+    if (takesBack) {
         // The same tile twice on top: the slide takes back the last one.
         const Int16 before = MoveCount_;
         MoveCount_ = MoveCount_ - 1;

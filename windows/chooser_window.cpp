@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "windows/chooser_window.h"
 
+#include <QDir>
+
 #include "platform/files/file_system.h"
 #include "platform/forms/message_box.h"
 #include "windows/forms.h"
@@ -60,6 +62,10 @@ void FrmPath::Form_Load() {
     const FrmMain& main = forms_.frmMain();
     scrWidth.setValue(main.board.xx != 0 ? main.board.xx : Int16(5));
     scrHeight.setValue(main.board.yy != 0 ? main.board.yy : Int16(4));
+    // A value equal to the design value raises no Change: the labels are
+    // written here too, so that they never stand blank.
+    scrWidth_Change();
+    scrHeight_Change();
 }
 
 void FrmPath::scrWidth_Change() {
@@ -82,6 +88,11 @@ void FrmPath::composePath() {
     txtPath.setText(platform::joinPath(File1.Path(), File1.FileName()));
 }
 
+// A bare name or a relative path typed by hand is taken in the folder shown.
+QString FrmPath::chosenPath() const {
+    return QDir(File1.Path()).absoluteFilePath(txtPath.Text());
+}
+
 void FrmPath::File1_Click() {
     composePath();
     platform::trapErrors([this] { Image1.setPicture(platform::LoadPicture(txtPath.Text())); });
@@ -100,8 +111,9 @@ void FrmPath::cmdOK_Click() {
             return;
         }
         FrmMain& main = forms_.frmMain();
-        main.PictureClip1.setPicture(platform::LoadPicture(txtPath.Text()));
-        forms_.frmView().Image1.setPicture(platform::LoadPicture(txtPath.Text()));
+        const QString path = chosenPath();
+        main.PictureClip1.setPicture(platform::LoadPicture(path));
+        forms_.frmView().Image1.setPicture(platform::LoadPicture(path));
         forms_.frmView().Rfsh();
         Hide();
         main.board.First = platform::kTrue;

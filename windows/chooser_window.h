@@ -40,6 +40,8 @@ public:
 private:
     // The selected file's full path, written into txtPath.
     void composePath();
+    // The path that OK loads: txtPath's text, taken in the folder shown.
+    QString chosenPath() const;
     void startBrowsing();
 
     Forms& forms_;

@@ -2,12 +2,14 @@
 #include "platform/forms/controls.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
@@ -132,8 +134,58 @@ void CommandButton::click() {
 
 // --- HScrollBar -------------------------------------------------------------
 
+namespace {
+
+// Unlike Qt's default, a scroll bar here is a control that a keyboard user
+// reaches with Tab. Its keys: Left and Up a step down, Right and Down a step
+// up, Page Up and Page Down a page, Home and End to the ends; it shows a focus
+// frame while it has the focus.
+class KeyboardScrollBar : public QScrollBar {
+public:
+    explicit KeyboardScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const SliderAction action = actionOf(e->key());
+        if (action == SliderNoAction) {
+            QScrollBar::keyPressEvent(e);
+            return;
+        }
+        triggerAction(action);
+        e->accept();
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QScrollBar::paintEvent(e);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+
+private:
+    static SliderAction actionOf(int key) {
+        switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: return SliderSingleStepSub;
+        case Qt::Key_Right:
+        case Qt::Key_Down: return SliderSingleStepAdd;
+        case Qt::Key_PageUp: return SliderPageStepSub;
+        case Qt::Key_PageDown: return SliderPageStepAdd;
+        case Qt::Key_Home: return SliderToMinimum;
+        case Qt::Key_End: return SliderToMaximum;
+        default: return SliderNoAction;
+        }
+    }
+};
+
+}  // namespace
+
 HScrollBar::HScrollBar(Form& form, const TwipsRect& design, Int16 min, Int16 max, Int16 value)
-    : Control(new QScrollBar(Qt::Horizontal, &form.client()), design), min_(min), max_(max) {
+    : Control(new KeyboardScrollBar(&form.client()), design), min_(min), max_(max) {
     bar_ = static_cast<QScrollBar*>(&widget());
     bar_->setRange(min.value(), max.value());
     bar_->setSingleStep(1);

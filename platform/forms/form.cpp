@@ -42,8 +42,11 @@ private:
 
 namespace {
 
+constexpr char kTakesEnter[] = "parquoTakesEnter";
+
 // Enter presses the default button of the active window, wherever the focus is
-// in it, unless the focus is on another button, which Enter then presses.
+// in it, unless the focus is on another button, which Enter then presses, or on
+// a control that takes Enter itself.
 class DefaultButtonFilter : public QObject {
 public:
     static void install() {
@@ -63,7 +66,7 @@ protected:
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         auto* widget = qobject_cast<QWidget*>(target);
-        if (!widget) return false;
+        if (!widget || widget->property(kTakesEnter).toBool()) return false;
         for (Form* form : forms()) {
             if (&form->window() != widget->window()) continue;
             // The buttons are not auto-default, so a focused one is pressed here;
@@ -90,6 +93,10 @@ Form*& formWithFailedActivate() {
 }
 
 }  // namespace
+
+void takeEnterItself(QWidget& widget) {
+    widget.setProperty(kTakesEnter, true);
+}
 
 Form::Form(BorderStyle border, float clientWidthTwips, float clientHeightTwips)
     : window_(new FormWindow(*this)),
@@ -211,7 +218,12 @@ void Form::activated() {
 }
 
 void Form::closeRequested() {
-    if (border_ == BorderStyle::FixedNoControlBox) return;  // no close box
+    // A window without a close box may still get one from the window manager
+    // (or Alt+F4): closing it then only hides it, with all its state kept.
+    if (border_ == BorderStyle::FixedNoControlBox) {
+        Hide();
+        return;
+    }
     if (closeBoxAction) closeBoxAction();
 }
 

@@ -98,6 +98,9 @@ private:
     std::vector<Timer*> timers_;
 };
 
+// Enter on this widget is its own: it does not press the window's default button.
+void takeEnterItself(QWidget& widget);
+
 // Creates a window on first touch and runs its Load; unload() discards it.
 template <typename F>
 class FormSlot {

@@ -2,9 +2,11 @@
 #include "platform/forms/lists.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <functional>
 
 #include "platform/files/file_system.h"
 #include "platform/forms/form.h"
@@ -40,6 +42,33 @@ protected:
         const int side = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
         option->decorationSize = QSize(side, side);
         option->rect.adjust(index.data(kDepthRole).toInt() * 12, 0, 0, 0);
+    }
+};
+
+// A list that tells when a key moved its current row (arrows, Home, End, the
+// Page keys, type-ahead), and that can take Enter for itself.
+class KeyboardList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    std::function<void()> keySelected;
+    std::function<void()> enterPressed;  // when set, Enter is the list's own
+    std::function<void()> shown;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (enter && enterPressed) {
+            e->accept();
+            enterPressed();
+            return;
+        }
+        const int before = currentRow();
+        QListWidget::keyPressEvent(e);
+        if (currentRow() != before && keySelected) keySelected();
+    }
+    void showEvent(QShowEvent* e) override {
+        QListWidget::showEvent(e);
+        if (shown) shown();
     }
 };
 
@@ -80,12 +109,18 @@ QString DriveList::driveOf(const QString& path) const {
 // --- DirList ----------------------------------------------------------------
 
 DirList::DirList(Form& form, const TwipsRect& design)
-    : Control(new QListWidget(&form.client()), design) {
-    list_ = static_cast<QListWidget*>(&widget());
+    : Control(new KeyboardList(&form.client()), design) {
+    auto* list = static_cast<KeyboardList*>(&widget());
+    list_ = list;
     list_->setAccessibleName(QStringLiteral("Folders"));
     list_->setItemDelegate(new FolderDelegate(list_));
     QObject::connect(list_, &QListWidget::itemActivated,
                      [this](QListWidgetItem* item) { open(list_->row(item)); });
+    // Enter opens the highlighted folder, as a double-click does.
+    takeEnterItself(*list_);
+    list->enterPressed = [this] { open(list_->currentRow()); };
+    // Set while hidden, the scroll position is only right once the list shows.
+    list->shown = [this] { showCurrent(); };
 }
 
 void DirList::setPath(const QString& folder) {
@@ -102,7 +137,9 @@ void DirList::setPath(const QString& folder) {
         if (entry.isCurrent) current = list_->count() - 1;
         rowPaths_.push_back(entry.path);
     }
+    currentRow_ = current;
     list_->setCurrentRow(current);
+    if (list_->isVisible()) showCurrent();
     const bool changed = folder != path_;
     path_ = folder;
     if (changed && change_) change_();
@@ -111,18 +148,44 @@ void DirList::setPath(const QString& folder) {
 void DirList::open(int row) {
     if (row < 0 || row >= rowPaths_.size()) return;
     const QString target = rowPaths_[row];
-    trapErrors([this, target] { setPath(target); });
+    try {
+        setPath(target);
+    } catch (const std::exception& error) {
+        showErrorBox(describe(error));
+        // A folder that is gone leaves the list; the current one is highlighted again.
+        if (!fileExists(target)) {
+            delete list_->takeItem(row);
+            rowPaths_.removeAt(row);
+            if (row < currentRow_) --currentRow_;
+        }
+        list_->setCurrentRow(currentRow_);
+    }
+}
+
+// The ancestors stay in sight where they fit; else the current folder is centred.
+void DirList::showCurrent() {
+    QListWidgetItem* item = list_->item(currentRow_);
+    if (!item) return;
+    list_->scrollToTop();
+    if (!list_->viewport()->rect().contains(list_->visualItemRect(item))) {
+        list_->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    }
 }
 
 // --- FileList ---------------------------------------------------------------
 
 FileList::FileList(Form& form, const TwipsRect& design, const QString& pattern)
-    : Control(new QListWidget(&form.client()), design), pattern_(pattern) {
-    list_ = static_cast<QListWidget*>(&widget());
+    : Control(new KeyboardList(&form.client()), design), pattern_(pattern) {
+    auto* list = static_cast<KeyboardList*>(&widget());
+    list_ = list;
     list_->setAccessibleName(QStringLiteral("Files"));
     QObject::connect(list_, &QListWidget::itemClicked, [this] {
         if (click_) trapErrors(click_);
     });
+    // A selection made by keyboard is a click too.
+    list->keySelected = [this] {
+        if (click_) trapErrors(click_);
+    };
     QObject::connect(list_, &QListWidget::itemDoubleClicked, [this] {
         if (dblClick_) trapErrors(dblClick_);
     });

@@ -42,10 +42,13 @@ public:
 
 private:
     void open(int row);
+    // Scrolls the list so that the current folder is in sight.
+    void showCurrent();
 
     QListWidget* list_;
     QString path_;
     QStringList rowPaths_;
+    int currentRow_ = -1;
     Handler change_;
 };
 

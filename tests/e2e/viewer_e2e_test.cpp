@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/e2e/close_request.h"
 #include "tests/e2e/program_under_test.h"
 #include "tests/e2e/tile_pictures.h"
 
@@ -78,6 +79,11 @@ TEST_F(EndToEndViewer, ShowsTheThumbnailAndCountersThatFollowTheMoves) {
     })) << "Total Moves stayed as it was";
     EXPECT_NE(after.copy(kPlayerLabel), shown.copy(kPlayerLabel)) << "Player stayed as it was";
     EXPECT_EQ(after.copy(kComputerLabel), shown.copy(kComputerLabel)) << "Computer changed";
+
+    // A close request, as from a close button that a window manager draws, hides it.
+    ASSERT_TRUE(requestClose(*viewer));
+    EXPECT_TRUE(waitUntilGone(*viewer)) << "the viewer stayed up after a close request";
+    EXPECT_TRUE(program.running());
 }
 
 }  // namespace

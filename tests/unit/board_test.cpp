@@ -130,7 +130,7 @@ TEST_F(Board, TakeBacksFollowWhoMovedAndTheirCount) {
     EXPECT_EQ(screen.player, "Player: 3");
 }
 
-TEST_F(Board, FullHistoryStillSlidesButRecordsNothing) {
+TEST_F(Board, FullHistoryTakesBackButRecordsNoNewMove) {
     layOut(5, 4);
     // Alternate two tiles around the gap so that no move takes back the one before.
     int previous = -1;
@@ -142,6 +142,21 @@ TEST_F(Board, FullHistoryStillSlidesButRecordsNothing) {
     EXPECT_EQ(model.MoveCount().value(), 2001);
     EXPECT_EQ(model.MoveStack(2000).value(), previous);
     EXPECT_EQ(screen.moves, "Total Moves: 2001");
+
+    // Taking back the top entry still removes it and lowers the counts.
+    const int beforeTop = model.MoveStack(1999).value();
+    model.slide(previous);
+    EXPECT_EQ(model.MoveCount().value(), 2000);
+    EXPECT_EQ(model.PlayerMoves().value(), 2000);
+    EXPECT_EQ(model.MoveStack(1999).value(), beforeTop);
+    EXPECT_EQ(screen.moves, "Total Moves: 2000");
+    EXPECT_EQ(screen.player, "Player: 2000");
+    // With room again, the same slide once more is a new entry that fills it.
+    model.slide(previous);
+    EXPECT_EQ(model.MoveCount().value(), 2001);
+    EXPECT_EQ(model.MoveStack(2000).value(), previous);
+
+    // A new move on a full history slides but is neither recorded nor counted.
 
     const int t = movableTile(previous);
     const int codeBefore = model.TilePos(t).value();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -190,11 +191,11 @@ TEST(Chooser, CloseBoxKeepsTheBoardSizeButStillRebuilds) {
     EXPECT_EQ(main.board.yy.value(), 3);
     EXPECT_EQ(main.board.MoveCount().value(), 0);
     EXPECT_EQ(main.Width(), static_cast<float>((1.0 / 4 + 0.05 + 1) * 400 * 15));
-    // Loaded afresh: the design values already match, so no caption was written.
+    // Loaded afresh at the design values 4 and 3: the labels still show them.
     FrmPath& fresh = c.chooser();
     EXPECT_EQ(fresh.txtPath.Text(), "");
-    EXPECT_EQ(fresh.lblWidth.Caption(), "");
-    EXPECT_EQ(fresh.lblHeight.Caption(), "");
+    EXPECT_EQ(fresh.lblWidth.Caption(), "Width: 4");
+    EXPECT_EQ(fresh.lblHeight.Caption(), "Height: 3");
 }
 
 TEST(Chooser, TallestPictureThatFitsAndTheFirstThatDoesNot) {
@@ -257,7 +258,7 @@ TEST(Chooser, PreviewThatFailsKeepsTheNewPathAndTheOldPreview) {
     EXPECT_EQ(chooser.Image1.picture().Handle(), preview);
 }
 
-TEST(Chooser, VanishedFolderShowsTheErrorAndTheListsStay) {
+TEST(Chooser, VanishedFolderShowsTheErrorAndLeavesTheList) {
     Chooser c;
     QDir(c.folder.path()).mkdir("gone");
     c.picture("a.bmp", 10, 10);
@@ -274,7 +275,9 @@ TEST(Chooser, VanishedFolderShowsTheErrorAndTheListsStay) {
     EXPECT_EQ(boxes.seen[0].title, "Error");
     EXPECT_EQ(chooser.Dir1.Path(), c.folder.path());
     EXPECT_EQ(chooser.File1.Path(), c.folder.path());
-    EXPECT_EQ(folders.count(), rows);
+    EXPECT_EQ(folders.count(), rows - 1);
+    EXPECT_TRUE(folders.findItems("gone", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(folders.currentItem()->text(), QDir(c.folder.path()).dirName());
     EXPECT_EQ(c.list(chooser.File1).count(), 1);
 }
 
@@ -323,4 +326,138 @@ TEST(Chooser, CancelWithNoPictureKeepsTheWindowSize) {
     EXPECT_EQ(main.Width(), width);
     EXPECT_EQ(main.Height(), height);
     EXPECT_FALSE(main.board.First);
+}
+
+// Arrows, Home, End, the Page keys and type-ahead select as a click does: the
+// path and the preview follow, and Enter then loads the file selected.
+TEST(Chooser, KeyboardSelectionInTheFileListIsAClick) {
+    Chooser c;
+    c.picture("land.bmp", 40, 30);
+    c.picture("moon.bmp", 50, 30);
+    c.picture("portrait.bmp", 30, 40);
+    c.picture("sea.bmp", 60, 30);
+    struct Key {
+        int key;
+        QString text;
+        QString selected;
+    };
+    const Key keys[] = {
+        {Qt::Key_Down, {}, "moon.bmp"},   {Qt::Key_Down, {}, "portrait.bmp"},
+        {Qt::Key_End, {}, "sea.bmp"},     {Qt::Key_Home, {}, "land.bmp"},
+        {Qt::Key_PageDown, {}, "sea.bmp"}, {Qt::Key_Up, {}, "portrait.bmp"},
+        {Qt::Key_M, "m", "moon.bmp"},
+    };
+    QSize loaded;
+    c.choose([&](FrmPath& dialog) {
+        dialog.Dir1.setPath(c.folder.path());
+        QListWidget& files = c.list(dialog.File1);
+        c.select("land.bmp");
+        emit files.itemClicked(files.currentItem());
+        files.setFocus();
+        for (const Key& k : keys) {
+            SCOPED_TRACE(k.selected.toStdString());
+            pressKey(files, k.key, k.text);
+            EXPECT_EQ(dialog.txtPath.Text(), c.folder.filePath(k.selected));
+            const QImage expected(c.folder.filePath(k.selected));
+            EXPECT_EQ(dialog.Image1.picture().image().size(), expected.size());
+        }
+        pressKey(files, Qt::Key_Return);
+        if (dialog.Visible()) dialog.cmdCancel_Click();
+    });
+    EXPECT_EQ(c.main().PictureClip1.Width().value(), 50);  // moon.bmp, the last selected
+}
+
+// Enter on a folder opens it and the dialog stays; elsewhere it presses OK.
+TEST(Chooser, EnterInTheFolderListOpensTheFolder) {
+    Chooser c;
+    QDir(c.folder.path()).mkdir("inner");
+    c.picture("inner/in.bmp", 70, 50);
+    MessageBoxAnswerer boxes;
+    bool stayed = false;
+    c.choose([&](FrmPath& dialog) {
+        dialog.Dir1.setPath(c.folder.path());
+        QListWidget& folders = c.list(dialog.Dir1);
+        folders.setFocus();
+        pressKey(folders, Qt::Key_Down);  // from the current folder to its sub-folder
+        ASSERT_EQ(folders.currentItem()->text(), "inner");
+        pressKey(folders, Qt::Key_Return);
+        stayed = dialog.Visible();
+        EXPECT_EQ(dialog.Dir1.Path(), c.folder.filePath("inner"));
+        EXPECT_EQ(c.list(dialog.File1).count(), 1);
+        dialog.txtPath.setText("in.bmp");  // a bare name, taken in the folder shown
+        pressKey(dialog.txtPath.widget(), Qt::Key_Return);
+        if (dialog.Visible()) dialog.cmdCancel_Click();
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(c.main().PictureClip1.Width().value(), 70);
+}
+
+// The size scroll bars are reached with Tab after the path, height first, and
+// move by the arrows, the Page keys, Home and End.
+TEST(Chooser, ScrollBarsTakeTheFocusAndMoveByKeyboard) {
+    Chooser c;
+    c.choose([&](FrmPath& dialog) {
+        QWidget& height = dialog.scrHeight.widget();
+        QWidget& width = dialog.scrWidth.widget();
+        QStringList order;
+        QWidget* next = &dialog.txtPath.widget();
+        for (int k = 0; k < 3; ++k) {
+            do next = next->nextInFocusChain();
+            while (next->focusPolicy() == Qt::NoFocus || !next->isVisibleTo(&dialog.window()));
+            order << next->accessibleName();
+        }
+        EXPECT_EQ(order, QStringList({"Height", "Width", "Folders"}));
+        for (QWidget* bar : {&height, &width}) {
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(bar)->state().focusable);
+        }
+        struct Step {
+            int key;
+            int height;
+        };
+        const Step steps[] = {{Qt::Key_Right, 5},    {Qt::Key_End, 10},     {Qt::Key_Left, 9},
+                              {Qt::Key_PageUp, 8},   {Qt::Key_PageDown, 9}, {Qt::Key_Up, 8},
+                              {Qt::Key_Down, 9},     {Qt::Key_Home, 2}};
+        height.setFocus();
+        for (const Step& step : steps) {
+            pressKey(height, step.key);
+            EXPECT_EQ(dialog.scrHeight.Value().value(), step.height);
+        }
+        EXPECT_EQ(dialog.lblHeight.Caption(), "Height: 2");
+        pressKey(width, Qt::Key_Right);
+        EXPECT_EQ(dialog.scrWidth.Value().value(), 6);
+        EXPECT_EQ(dialog.lblWidth.Caption(), "Width: 6");
+        dialog.cmdCancel_Click();
+    });
+    EXPECT_EQ(c.main().board.xx.value(), 6);
+    EXPECT_EQ(c.main().board.yy.value(), 2);
+}
+
+// After a folder opens, the list shows the current folder, and from a shallow
+// folder the root too; also when the folder was set while the dialog was hidden.
+TEST(Chooser, FolderListScrollsToTheCurrentFolder) {
+    Chooser c;
+    QString deep = c.folder.path();
+    for (int k = 0; k < 15; ++k) deep += "/level" + QString::number(k);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    FrmPath& chooser = c.chooser();
+    QListWidget& folders = c.list(chooser.Dir1);
+    const auto inSight = [&](const QString& name) {
+        const auto found = folders.findItems(name, Qt::MatchExactly);
+        return found.size() == 1 &&
+               folders.viewport()->rect().contains(folders.visualItemRect(found[0]));
+    };
+    chooser.Dir1.setPath(deep);  // hidden
+    c.choose([&](FrmPath& dialog) {
+        spin();
+        EXPECT_TRUE(inSight("level14"));
+        EXPECT_FALSE(inSight("/"));
+        dialog.Dir1.setPath("/");
+        spin();
+        EXPECT_TRUE(inSight("/"));
+        dialog.Dir1.setPath(deep);
+        spin();
+        EXPECT_TRUE(inSight("level14"));
+        dialog.cmdCancel_Click();
+    });
 }

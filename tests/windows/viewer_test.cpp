@@ -158,7 +158,7 @@ TEST(Viewer, DesignedAsAHiddenFixedWindowWithoutCloseBox) {
     EXPECT_NE(view.Image1.picture().Handle(), program.main().PictureClip1.picture().Handle());
 }
 
-TEST(Viewer, HideKeepsTheModeAndEnterPressesHide) {
+TEST(Viewer, HideOrACloseRequestKeepsTheModeAndEnterPressesHide) {
     const QImage picture = patternImage(640, 480);
     TestProgram program(&picture);
     FrmView& view = program.view();
@@ -179,6 +179,14 @@ TEST(Viewer, HideKeepsTheModeAndEnterPressesHide) {
     EXPECT_EQ(view.Width(), 9900);
     pressKey(view.cmdhide.widget(), Qt::Key_Enter);  // the focus on Hide itself
     EXPECT_FALSE(view.Visible());
+    // A window manager may draw a close button all the same: it hides too.
+    program.main().mnuFileViewPic_Click();
+    spin(50);
+    ASSERT_TRUE(view.Visible());
+    view.window().close();
+    EXPECT_FALSE(view.Visible());
+    EXPECT_EQ(&program.view(), &view);
+    EXPECT_EQ(view.chkThumb.Value().value(), 0);
 }
 
 TEST(Viewer, CountersFollowEverySlideHiddenOrShown) {

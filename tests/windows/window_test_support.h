@@ -86,5 +86,6 @@ struct TestProgram {
 // activates a window that is shown again only after another one was active.)
 void activate(platform::Form& form);
 
-// Sends a key press and release to the widget, as the keyboard would.
-void pressKey(QWidget& widget, int key);
+// Sends a key press and release to the widget, as the keyboard would; `text`
+// is what the key types, if anything.
+void pressKey(QWidget& widget, int key, const QString& text = {});
