@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
 
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
@@ -136,6 +135,8 @@ void CommandButton::click() {
 
 namespace {
 
+constexpr int kFocusFrameWidth = 2;  // pixels
+
 // Unlike Qt's default, a scroll bar here is a control that a keyboard user
 // reaches with Tab. Its keys: Left and Up a step down, Right and Down a step
 // up, Page Up and Page Down a page, Home and End to the ends; it shows a focus
@@ -160,24 +161,29 @@ protected:
         QScrollBar::paintEvent(e);
         if (!hasFocus()) return;
         QPainter painter(this);
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = rect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrameWidth));
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
 
 private:
     static SliderAction actionOf(int key) {
         switch (key) {
-        case Qt::Key_Left:
-        case Qt::Key_Up: return SliderSingleStepSub;
-        case Qt::Key_Right:
-        case Qt::Key_Down: return SliderSingleStepAdd;
-        case Qt::Key_PageUp: return SliderPageStepSub;
-        case Qt::Key_PageDown: return SliderPageStepAdd;
-        case Qt::Key_Home: return SliderToMinimum;
-        case Qt::Key_End: return SliderToMaximum;
-        default: return SliderNoAction;
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+                return SliderSingleStepSub;
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                return SliderSingleStepAdd;
+            case Qt::Key_PageUp:
+                return SliderPageStepSub;
+            case Qt::Key_PageDown:
+                return SliderPageStepAdd;
+            case Qt::Key_Home:
+                return SliderToMinimum;
+            case Qt::Key_End:
+                return SliderToMaximum;
+            default:
+                return SliderNoAction;
         }
     }
 };

@@ -2,11 +2,41 @@
 #include "platform/forms/message_box.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <new>
 
 namespace platform {
+
+namespace {
+
+// Room in a title bar besides the title: the window icon, the buttons that a
+// window manager draws, and their margins; in lines of the dialog's font.
+constexpr int kTitleBarExtraLines = 8;
+
+// A plain button with its caption only; some styles give the standard buttons
+// an icon of their own.
+QPushButton* addPlainButton(QMessageBox& box, QMessageBox::StandardButton which) {
+    QPushButton* button = box.addButton(which);
+    button->setIcon(QIcon());
+    return button;
+}
+
+// Wide enough for the window manager to show the whole title.
+void fitTitle(QMessageBox& box, const QString& title) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int width = metrics.horizontalAdvance(title) + kTitleBarExtraLines * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
     QMessageBox box(icon == MsgIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon, title,
@@ -14,13 +44,15 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
     box.setWindowModality(Qt::ApplicationModal);
     box.setAccessibleName(title);
     if (buttons == MsgButtons::Ok) {
-        box.setDefaultButton(box.addButton(QMessageBox::Ok));
+        box.setDefaultButton(addPlainButton(box, QMessageBox::Ok));
+        fitTitle(box, title);
         box.exec();
         return MsgResult::Ok;
     }
-    QPushButton* yes = box.addButton(QMessageBox::Yes);
-    box.addButton(QMessageBox::No);
+    QPushButton* yes = addPlainButton(box, QMessageBox::Yes);
+    addPlainButton(box, QMessageBox::No);
     box.setDefaultButton(yes);
+    fitTitle(box, title);
     box.exec();
     return box.clickedButton() == yes ? MsgResult::Yes : MsgResult::No;
 }

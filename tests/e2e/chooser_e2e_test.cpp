@@ -22,6 +22,7 @@ const QRect kPreview(384, 8, 185, 129);
 const QPoint kWidthLeftArrow(384 + 6, 200 + 12);
 const QPoint kHeightLeftArrow(384 + 6, 304 + 12);
 const QPoint kOk(496 + 40, 400 + 16);
+const int kFileRowHeight = 13;
 
 // The highlighted row of the folder list: the current folder.
 std::optional<std::pair<int, int>> currentFolderRow(const QImage& chooser) {
@@ -40,6 +41,16 @@ protected:
         const QDir puzzles(QDir(program.homeFolder()).filePath(QStringLiteral("Pictures/puzzles")));
         ASSERT_TRUE(puzzles.mkpath(QStringLiteral(".")));
         ASSERT_TRUE(kChosenPicture.image().save(puzzles.filePath(QStringLiteral("board.bmp"))));
+        // Listed first, and never the one chosen.
+        ASSERT_TRUE(kStartUpPicture.image().save(puzzles.filePath(QStringLiteral("another.bmp"))));
+    }
+
+    // Waits until the chooser's preview shows the chosen picture's first cell.
+    bool previewsTheChosenPicture(const QString& shot) {
+        const QPoint firstCell =
+            kPreview.topLeft() + QPoint(kPreview.width() / 6, kPreview.height() / 6);
+        return waitUntil(
+            [&] { return near(look(shot).pixelColor(firstCell), kChosenPicture.colour(0)); });
     }
 
     QImage look(const QString& name) { return cut(screenshot(name), geometry(chooser_)); }
@@ -65,13 +76,10 @@ TEST_F(EndToEndChooser, PicksAPictureFromASubFolderForANewThreeByThreeBoard) {
         return current && current->first > pictures->second;
     })) << "the double-click did not open the sub-folder";
 
-    // Its one file, clicked, is previewed.
-    click(chooser_, kFiles.topLeft() + QPoint(40, 10));
-    const QPoint firstCell =
-        kPreview.topLeft() + QPoint(kPreview.width() / 6, kPreview.height() / 6);
-    EXPECT_TRUE(waitUntil([&] {
-        return near(look("chooser-preview").pixelColor(firstCell), kChosenPicture.colour(0));
-    })) << "the picture clicked in the file list is not previewed";
+    // Its second file, clicked, is previewed.
+    click(chooser_, kFiles.topLeft() + QPoint(40, 10 + kFileRowHeight));
+    EXPECT_TRUE(previewsTheChosenPicture(QStringLiteral("chooser-preview")))
+        << "the picture clicked in the file list is not previewed";
 
     // 5 x 4 down to 3 x 3 on the scroll bars' left arrows.
     for (int k = 0; k < 2; ++k) click(chooser_, kWidthLeftArrow);
@@ -81,6 +89,41 @@ TEST_F(EndToEndChooser, PicksAPictureFromASubFolderForANewThreeByThreeBoard) {
     EXPECT_TRUE(waitUntilGone(chooser_)) << "OK left the chooser open";
 
     EXPECT_THAT(waitForBoard(BoardLayout(kChosenPicture), QStringLiteral("chooser-new-board")),
+                testing::IsEmpty());
+}
+
+// The same by keyboard alone: Enter opens the folder, arrows select a file and
+// move the scroll bars, which Tab reaches after the path; Enter then loads it.
+TEST_F(EndToEndChooser, PicksAPictureByKeyboardAlone) {
+    program.choose(kChoosePicture);
+    const auto chooser = waitForWindow(QStringLiteral("^Choose a picture file:$"));
+    ASSERT_TRUE(chooser) << "File > Choose Picture showed no chooser";
+    chooser_ = *chooser;
+    std::optional<std::pair<int, int>> pictures;
+    ASSERT_TRUE(waitUntil([&] {
+        return (pictures = currentFolderRow(look("keys-start"))).has_value();
+    })) << "no current folder highlighted in the folder list";
+
+    // The folder list has the focus first.
+    pressKeys(chooser_, QStringLiteral("Down Return"));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto current = currentFolderRow(look("keys-in-puzzles"));
+        return current && current->first > pictures->second;
+    })) << "Enter on the sub-folder did not open it";
+    EXPECT_TRUE(visibleWindows(QStringLiteral("^Error$")).empty()) << "Enter pressed OK";
+    EXPECT_EQ(visibleWindows(QStringLiteral("^Choose a picture file:$")).size(), 1u);
+
+    // Tab to the files; Down selects the first, End the last, as clicks do.
+    pressKeys(chooser_, QStringLiteral("Tab Down End"));
+    EXPECT_TRUE(previewsTheChosenPicture(QStringLiteral("keys-preview")))
+        << "the file selected by keyboard is not previewed";
+
+    // On past the drive list, OK, Cancel and the path to Height, then Width.
+    pressKeys(chooser_, QStringLiteral("Tab Tab Tab Tab Tab Left Tab Left Left"));
+    look("keys-three-by-three");
+    pressKeys(chooser_, QStringLiteral("Return"));
+    EXPECT_TRUE(waitUntilGone(chooser_)) << "Enter left the chooser open";
+    EXPECT_THAT(waitForBoard(BoardLayout(kChosenPicture), QStringLiteral("keys-new-board")),
                 testing::IsEmpty());
 }
 

@@ -126,7 +126,7 @@ void doubleClick(WindowId window, QPoint at) {
 void pressKeys(WindowId window, const QString& keys) {
     const QRect rect = geometry(window);
     xdotool(windowArguments(window, QPoint(rect.width() / 2, rect.height() / 2))
-            << QStringLiteral("key") << keys);
+            << QStringLiteral("key") << keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 QImage screenshot(const QString& name) {

@@ -41,7 +41,7 @@ void moveWindow(WindowId window, QPoint topLeft);
 void click(WindowId window, QPoint at);
 void doubleClick(WindowId window, QPoint at);
 // The pointer goes into the window first: without a window manager the focus
-// follows the pointer.
+// follows the pointer. `keys` are xdotool key names, separated by spaces.
 void pressKeys(WindowId window, const QString& keys);
 
 // A screenshot of the whole screen, also saved as <shots>/<name>.png.

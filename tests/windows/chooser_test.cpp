@@ -342,8 +342,8 @@ TEST(Chooser, KeyboardSelectionInTheFileListIsAClick) {
         QString selected;
     };
     const Key keys[] = {
-        {Qt::Key_Down, {}, "moon.bmp"},   {Qt::Key_Down, {}, "portrait.bmp"},
-        {Qt::Key_End, {}, "sea.bmp"},     {Qt::Key_Home, {}, "land.bmp"},
+        {Qt::Key_Down, {}, "moon.bmp"},    {Qt::Key_Down, {}, "portrait.bmp"},
+        {Qt::Key_End, {}, "sea.bmp"},      {Qt::Key_Home, {}, "land.bmp"},
         {Qt::Key_PageDown, {}, "sea.bmp"}, {Qt::Key_Up, {}, "portrait.bmp"},
         {Qt::Key_M, "m", "moon.bmp"},
     };
@@ -415,9 +415,9 @@ TEST(Chooser, ScrollBarsTakeTheFocusAndMoveByKeyboard) {
             int key;
             int height;
         };
-        const Step steps[] = {{Qt::Key_Right, 5},    {Qt::Key_End, 10},     {Qt::Key_Left, 9},
-                              {Qt::Key_PageUp, 8},   {Qt::Key_PageDown, 9}, {Qt::Key_Up, 8},
-                              {Qt::Key_Down, 9},     {Qt::Key_Home, 2}};
+        const Step steps[] = {{Qt::Key_Right, 5},  {Qt::Key_End, 10},     {Qt::Key_Left, 9},
+                              {Qt::Key_PageUp, 8}, {Qt::Key_PageDown, 9}, {Qt::Key_Up, 8},
+                              {Qt::Key_Down, 9},   {Qt::Key_Home, 2}};
         height.setFocus();
         for (const Step& step : steps) {
             pressKey(height, step.key);

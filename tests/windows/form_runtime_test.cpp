@@ -159,6 +159,36 @@ TEST(FormRuntime, ErrorInAnEventShowsTheErrorBoxAndGoesOn) {
     EXPECT_FALSE(after);
 }
 
+// A window manager draws the title beside the window's icon and its own
+// buttons: a short text must not leave the box too narrow for its title. The
+// buttons show their captions only.
+TEST(FormRuntime, MessageBoxesFitTheirTitleAndHavePlainButtons) {
+    struct Case {
+        QString text, title;
+        platform::MsgButtons buttons;
+        platform::MsgIcon icon;
+    };
+    const Case cases[] = {
+        {"Overflow", "Error", platform::MsgButtons::Ok, platform::MsgIcon::Critical},
+        {"x", "A title much longer than the text of its box", platform::MsgButtons::Ok,
+         platform::MsgIcon::None},
+        {"?", "Leave the program now?", platform::MsgButtons::YesNo, platform::MsgIcon::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        MessageBoxAnswerer boxes(c.buttons == platform::MsgButtons::Ok ? QMessageBox::Ok
+                                                                       : QMessageBox::No);
+        platform::msgBox(c.text, c.buttons, c.icon, c.title);
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // The title, a window icon and three title-bar buttons of a line's height each.
+        EXPECT_GE(boxes.seen[0].width, metrics.horizontalAdvance(c.title) + 4 * metrics.height());
+        EXPECT_FALSE(boxes.seen[0].buttonIcons);
+    }
+}
+
 TEST(PictureClip, ClipsCopiesAndAnswersWhenEmpty) {
     platform::PictureClip clip;
     EXPECT_EQ(clip.picture().Handle(), 0);

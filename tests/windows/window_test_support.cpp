@@ -26,8 +26,10 @@ void MessageBoxAnswerer::poll() {
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
         box->setProperty("answered", true);
+        bool buttonIcons = false;
+        for (QAbstractButton* button : box->buttons()) buttonIcons |= !button->icon().isNull();
         seen.push_back({box->windowTitle(), box->text(), box->icon(),
-                        box->standardButton(box->defaultButton())});
+                        box->standardButton(box->defaultButton()), box->width(), buttonIcons});
         if (QAbstractButton* target = box->button(button_)) {
             QTimer::singleShot(0, target, [target] { target->click(); });
         }

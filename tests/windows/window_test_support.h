@@ -32,6 +32,8 @@ public:
         QString title, text;
         QMessageBox::Icon icon;
         QMessageBox::StandardButton defaultButton;
+        int width;         // in pixels, as shown
+        bool buttonIcons;  // whether any button carries an icon
     };
     std::vector<Seen> seen;
 
