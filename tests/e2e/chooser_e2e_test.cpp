@@ -55,26 +55,35 @@ protected:
 
     QImage look(const QString& name) { return cut(screenshot(name), geometry(chooser_)); }
 
+    // Opens the chooser from the menu and finds the current folder, Pictures.
+    void openChooser(const QString& shot) {
+        program.choose(kChoosePicture);
+        const auto chooser = waitForWindow(QStringLiteral("^Choose a picture file:$"));
+        ASSERT_TRUE(chooser) << "File > Choose Picture showed no chooser";
+        chooser_ = *chooser;
+        ASSERT_TRUE(waitUntil([&] {
+            return (pictures_ = currentFolderRow(look(shot))).has_value();
+        })) << "no current folder highlighted in the folder list";
+    }
+    // Waits until the current folder is one below Pictures.
+    bool inSubFolder(const QString& shot) {
+        return waitUntil([&] {
+            const auto current = currentFolderRow(look(shot));
+            return current && current->first > pictures_->second;
+        });
+    }
+
     WindowId chooser_ = 0;
+    std::optional<std::pair<int, int>> pictures_;
 };
 
 TEST_F(EndToEndChooser, PicksAPictureFromASubFolderForANewThreeByThreeBoard) {
-    program.choose(kChoosePicture);
-    const auto chooser = waitForWindow(QStringLiteral("^Choose a picture file:$"));
-    ASSERT_TRUE(chooser) << "File > Choose Picture showed no chooser";
-    chooser_ = *chooser;
-
     // It starts in Pictures; its one sub-folder is the row below.
-    std::optional<std::pair<int, int>> pictures;
-    ASSERT_TRUE(waitUntil([&] {
-        return (pictures = currentFolderRow(look("chooser-start"))).has_value();
-    })) << "no current folder highlighted in the folder list";
-    const int rowHeight = pictures->second - pictures->first + 1;
-    doubleClick(chooser_, QPoint(kFolders.center().x(), pictures->second + rowHeight / 2 + 1));
-    EXPECT_TRUE(waitUntil([&] {
-        const auto current = currentFolderRow(look("chooser-in-puzzles"));
-        return current && current->first > pictures->second;
-    })) << "the double-click did not open the sub-folder";
+    ASSERT_NO_FATAL_FAILURE(openChooser(QStringLiteral("chooser-start")));
+    const int rowHeight = pictures_->second - pictures_->first + 1;
+    doubleClick(chooser_, QPoint(kFolders.center().x(), pictures_->second + rowHeight / 2 + 1));
+    EXPECT_TRUE(inSubFolder(QStringLiteral("chooser-in-puzzles")))
+        << "the double-click did not open the sub-folder";
 
     // Its second file, clicked, is previewed.
     click(chooser_, kFiles.topLeft() + QPoint(40, 10 + kFileRowHeight));
@@ -95,21 +104,12 @@ TEST_F(EndToEndChooser, PicksAPictureFromASubFolderForANewThreeByThreeBoard) {
 // The same by keyboard alone: Enter opens the folder, arrows select a file and
 // move the scroll bars, which Tab reaches after the path; Enter then loads it.
 TEST_F(EndToEndChooser, PicksAPictureByKeyboardAlone) {
-    program.choose(kChoosePicture);
-    const auto chooser = waitForWindow(QStringLiteral("^Choose a picture file:$"));
-    ASSERT_TRUE(chooser) << "File > Choose Picture showed no chooser";
-    chooser_ = *chooser;
-    std::optional<std::pair<int, int>> pictures;
-    ASSERT_TRUE(waitUntil([&] {
-        return (pictures = currentFolderRow(look("keys-start"))).has_value();
-    })) << "no current folder highlighted in the folder list";
+    ASSERT_NO_FATAL_FAILURE(openChooser(QStringLiteral("keys-start")));
 
     // The folder list has the focus first.
     pressKeys(chooser_, QStringLiteral("Down Return"));
-    EXPECT_TRUE(waitUntil([&] {
-        const auto current = currentFolderRow(look("keys-in-puzzles"));
-        return current && current->first > pictures->second;
-    })) << "Enter on the sub-folder did not open it";
+    EXPECT_TRUE(inSubFolder(QStringLiteral("keys-in-puzzles")))
+        << "Enter on the sub-folder did not open it";
     EXPECT_TRUE(visibleWindows(QStringLiteral("^Error$")).empty()) << "Enter pressed OK";
     EXPECT_EQ(visibleWindows(QStringLiteral("^Choose a picture file:$")).size(), 1u);
 

@@ -38,7 +38,6 @@ TEST(Accessibility, EveryWindowAndControlHasAName) {
     EXPECT_EQ(unnamed(main), QStringList());
     EXPECT_EQ(unnamed(forms.frmView()), QStringList());
     EXPECT_EQ(unnamed(forms.frmAbout()), QStringList());
-    // The chooser's size labels have no caption until a size is set; here they do.
     EXPECT_EQ(unnamed(forms.frmPath()), QStringList());
     const QString name =
         QAccessible::queryAccessibleInterface(&main.Picture1(6).widget())->text(QAccessible::Name);
