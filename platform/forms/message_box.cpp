@@ -14,7 +14,7 @@ namespace {
 
 // Room in a title bar besides the title: the window icon, the buttons that a
 // window manager draws, and their margins; in lines of the dialog's font.
-constexpr int kTitleBarExtraLines = 8;
+constexpr int kTitleBarExtraLines = 10;
 
 // A plain button with its caption only; some styles give the standard buttons
 // an icon of their own.
