@@ -114,6 +114,8 @@ private:
                   SlideDirection direction, Int16 codeChange);
     void record(Int16 tile);
     void animate(Int16 tile);
+    // One twip per step across a cell and its seam; 16-bit, overflow-tested.
+    Int16 stepCount(Int16 direction) const;
     void stepEdge(Int16 tile, bool horizontal, float twips, Int16 steps);
 
     Screen* screen_;

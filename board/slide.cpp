@@ -33,6 +33,9 @@ void Board::slide(Int16 tile) {
 
 void Board::moveTile(Int16 tile, Int16 column, Int16 row, Int16 gapColumn, Int16 gapRow,
                      SlideDirection direction, Int16 codeChange) {
+    // A count that leaves 16 bits raises its error before the model changes,
+    // so that the model never moves a tile that the screen cannot.
+    stepCount(direction);
     SlideDir_ = direction;
     Grid_(gapColumn, gapRow) = 0;
     Grid_(column, row) = -1;
@@ -43,10 +46,15 @@ void Board::moveTile(Int16 tile, Int16 column, Int16 row, Int16 gapColumn, Int16
 // One twip per step, read back and written each time, so the target is reached
 // by the steps alone. The step count is formed only for the direction taken.
 void Board::animate(Int16 tile) {
-    if (SlideDir_ == kRight) stepEdge(tile, true, +1.0f, (CellW_ + 1) * 15);
-    if (SlideDir_ == kDown) stepEdge(tile, false, +1.0f, (CellH_ + 1) * 15);
-    if (SlideDir_ == kLeft) stepEdge(tile, true, -1.0f, (CellW_ + 1) * 15);
-    if (SlideDir_ == kUp) stepEdge(tile, false, -1.0f, (CellH_ + 1) * 15);
+    if (SlideDir_ == kRight) stepEdge(tile, true, +1.0f, stepCount(kRight));
+    if (SlideDir_ == kDown) stepEdge(tile, false, +1.0f, stepCount(kDown));
+    if (SlideDir_ == kLeft) stepEdge(tile, true, -1.0f, stepCount(kLeft));
+    if (SlideDir_ == kUp) stepEdge(tile, false, -1.0f, stepCount(kUp));
+}
+
+Int16 Board::stepCount(Int16 direction) const {
+    const bool horizontal = direction == kRight || direction == kLeft;
+    return ((horizontal ? CellW_ : CellH_) + 1) * 15;
 }
 
 void Board::stepEdge(Int16 tile, bool horizontal, float twips, Int16 steps) {

@@ -112,8 +112,10 @@ void FrmPath::cmdOK_Click() {
         }
         FrmMain& main = forms_.frmMain();
         const QString path = chosenPath();
-        main.PictureClip1.setPicture(platform::LoadPicture(path));
-        forms_.frmView().Image1.setPicture(platform::LoadPicture(path));
+        // Every check runs before anything changes: a refused picture leaves the game as it was.
+        const platform::Picture picture = main.boardPicture(path);
+        forms_.frmView().checkFits(picture, path);
+        main.holdPicture(picture);
         forms_.frmView().Rfsh();
         Hide();
         main.board.First = platform::kTrue;

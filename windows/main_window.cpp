@@ -7,6 +7,8 @@
 
 #include "platform/files/file_system.h"
 #include "platform/forms/message_box.h"
+#include "platform/picture/picture_error.h"
+#include "platform/picture/picture_fit.h"
 #include "windows/about_window.h"
 #include "windows/chooser_window.h"
 #include "windows/forms.h"
@@ -19,7 +21,13 @@ using platform::kTrue;
 namespace {
 
 constexpr platform::TwipsRect kTileViewDesign{120, 120, 975, 855};
-constexpr int kHighestFittingPicture = 2117;  // pixels; H * 15 + 1000 must fit 16 bits
+
+QString tooTallReason(Int16 height) {
+    return QStringLiteral(
+               "is too tall for the board: it is %1 pixels high, and at most %2 pixels fit.")
+        .arg(height.value())
+        .arg(platform::kTallestBoardPicture);
+}
 
 QString tileName(Int16 tile, Int16 columns, Int16 rows) {
     const int count = columns.value() * rows.value();
@@ -72,8 +80,7 @@ void FrmMain::Form_Load() {
         if (!board.First) {
             const QString path = platform::joinPath(platform::programFolder(), "leopard.jpg");
             if (platform::fileExists(path)) {
-                PictureClip1.setPicture(platform::LoadPicture(path));
-                forms_.frmView().Image1.setPicture(platform::LoadPicture(path));
+                holdPicture(boardPicture(path));
                 sizeToPicture();
                 board.First = kTrue;
             }
@@ -93,13 +100,29 @@ void FrmMain::sizeToPicture() {
     const Int16 columns = forms_.frmPath().scrWidth.Value();
     // One column more than the picture: the room of the outside slot.
     setWidth(static_cast<float>((1.0 / columns.value() + 0.05 + 1.0) * w.value() * 15.0));
-    if (h > kHighestFittingPicture) {
+    if (h > platform::kTallestBoardPicture) {
         throw platform::RuntimeError(platform::ErrorCode::Overflow,
-                                     "The picture is too tall for the board: it is " +
-                                         std::to_string(h.value()) + " pixels high, and at most " +
-                                         std::to_string(kHighestFittingPicture) + " pixels fit.");
+                                     ("The picture " + tooTallReason(h)).toStdString());
     }
     setHeight(static_cast<float>((h * 15 + 1000).value()));
+}
+
+platform::Picture FrmMain::boardPicture(const QString& path) const {
+    platform::Picture picture = platform::LoadPicture(path);
+    const QSize own(picture.widthPixels(), picture.heightPixels());
+    const QSize fitted = platform::boardPictureSize(own, screenRoom());
+    // The full-size picture is released here: only the scaled one is kept.
+    if (fitted != own) picture = picture.scaled(fitted);
+    const Int16 height = picture.heightPixels();
+    if (height > platform::kTallestBoardPicture)
+        platform::raisePictureError(platform::ErrorCode::Overflow, path, tooTallReason(height));
+    return picture;
+}
+
+void FrmMain::holdPicture(const platform::Picture& picture) {
+    PictureClip1.setPicture(picture);
+    // A picture of its own that shares the pixels: both show the same picture.
+    forms_.frmView().Image1.setPicture(platform::Picture(picture.image()));
 }
 
 void FrmMain::Init() {

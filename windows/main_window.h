@@ -42,6 +42,12 @@ public:
     void PopLables() { board.PopLables(); }
     // Sizes the window to the clipper's picture and the chooser's width.
     void sizeToPicture();
+    // The picture at `path` as the board takes it: scaled down to fit this
+    // window's screen when it is too large. Raises an error that names the file
+    // and says what is wrong, having changed nothing, when it cannot be taken.
+    platform::Picture boardPicture(const QString& path) const;
+    // Gives the clipper the board's picture and the viewer its own copy.
+    void holdPicture(const platform::Picture& picture);
 
     void Form_Load() override;
     void Form_Unload() override;

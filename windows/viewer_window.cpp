@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "windows/viewer_window.h"
 
+#include "platform/picture/picture_error.h"
 #include "platform/runtime_error.h"
 #include "windows/forms.h"
 #include "windows/main_window.h"
@@ -11,6 +12,10 @@ namespace {
 
 constexpr float kThumbnailSide = 4455;  // 297 pixels, the thumbnail's longer side
 constexpr float kNarrowest = 4890;      // the window's thumbnail width
+// The largest picture whose full-size window, W * 15 + 300 by H * 15 + 1500
+// twips, fits 16 bits.
+constexpr int kWidestFullSize = (32767 - 300) / 15;
+constexpr int kTallestFullSize = (32767 - 1500) / 15;
 
 // A side in proportion to the longer one, in twips.
 float scaledSide(Int16 side, Int16 longer) {
@@ -37,6 +42,21 @@ FrmView::FrmView(Forms& forms)
     setDefaultButton(&cmdhide);
     cmdhide.onClick([this] { cmdhide_Click(); });
     chkThumb.onClick([this] { chkThumb_Click(); });
+}
+
+void FrmView::checkFits(const platform::Picture& picture, const QString& path) const {
+    if (chkThumb.Value() != 0) return;  // a thumbnail shows any picture
+    const int w = picture.widthPixels();
+    const int h = picture.heightPixels();
+    if (w <= kWidestFullSize && h <= kTallestFullSize) return;
+    platform::raisePictureError(
+        platform::ErrorCode::Overflow, path,
+        QStringLiteral("is too large for the viewer at full size: it is %1 x %2 pixels, and "
+                       "at most %3 x %4 pixels fit. Tick Thumbnail in View Picture to use it.")
+            .arg(w)
+            .arg(h)
+            .arg(kWidestFullSize)
+            .arg(kTallestFullSize));
 }
 
 void FrmView::layOut() {

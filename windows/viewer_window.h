@@ -20,6 +20,9 @@ public:
     platform::CheckBox chkThumb;
     platform::PictureBox Image1;
 
+    // Raises an error that names the file and says what does not fit when the
+    // layout of the current mode cannot show `picture`; changes nothing.
+    void checkFits(const platform::Picture& picture, const QString& path) const;
     // Lays the viewer out for the clipper's picture, shown or hidden.
     void Rfsh() { layOut(); }
 

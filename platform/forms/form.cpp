@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
@@ -135,6 +136,15 @@ void Form::setCaption(const QString& caption) {
 QSize Form::frameExtra() const {
     if (!window_->isVisible()) return {0, 0};
     return window_->frameGeometry().size() - window_->size();
+}
+
+ScreenRoom Form::screenRoom() const {
+    const QScreen* screen = window_->screen();
+    const QWidget* menu = window_->menuWidget();
+    // Without any screen only the window's own limits apply.
+    const QSize available = screen ? screen->availableGeometry().size()
+                                   : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return {available, frameExtra(), menu ? menu->sizeHint().height() : 0};
 }
 
 float Form::Width() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/forms/message_box.h"
+#include "platform/picture/picture_fit.h"
 
 class QEventLoop;
 class QMenu;
@@ -49,6 +50,10 @@ public:
     void Hide();
     bool Visible() const;
     bool isModalShowing() const { return modalLoop_ != nullptr; }
+
+    // The room the window has on the screen it is on: the screen's available
+    // area, and the frame and menu bar as far as they are known yet.
+    ScreenRoom screenRoom() const;
 
     QWidget& client() const { return *client_; }
     QMainWindow& window() const;

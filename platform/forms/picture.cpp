@@ -21,6 +21,26 @@ const QImage& Picture::image() const {
     return image_ ? *image_ : none;
 }
 
+Picture Picture::region(const QRect& rect) const {
+    if (!image_ || rect.isEmpty()) return {};
+    const QImage& whole = *image_;
+    // Pixels under one byte cannot start at any column: those pictures are copied.
+    if (!whole.rect().contains(rect) || whole.depth() % 8 != 0) return Picture(whole.copy(rect));
+    const uchar* first = whole.constScanLine(rect.y()) + rect.x() * (whole.depth() / 8);
+    // The part keeps the whole picture alive for as long as any copy of it lives.
+    auto* keeper = new std::shared_ptr<const QImage>(image_);
+    QImage part(
+        first, rect.width(), rect.height(), whole.bytesPerLine(), whole.format(),
+        [](void* held) { delete static_cast<std::shared_ptr<const QImage>*>(held); }, keeper);
+    part.setColorTable(whole.colorTable());
+    part.setDevicePixelRatio(whole.devicePixelRatio());
+    return Picture(std::move(part));
+}
+
+Picture Picture::scaled(const QSize& size) const {
+    return Picture(image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 Picture LoadPicture(const QString& path) {
     return Picture(loadPictureFile(path));
 }

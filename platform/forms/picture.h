@@ -22,6 +22,13 @@ public:
     int heightPixels() const { return image_ ? image_->height() : 0; }
     const QImage& image() const;
 
+    // The rectangle `rect` of this picture as a new picture that shares its
+    // pixels: many tiles cost no more memory than the one picture they are cut
+    // from. Parts outside this picture come out transparent.
+    Picture region(const QRect& rect) const;
+    // This picture scaled to `size` with smooth filtering, as a new picture.
+    Picture scaled(const QSize& size) const;
+
 private:
     std::shared_ptr<const QImage> image_;
     std::int32_t handle_ = 0;

@@ -5,8 +5,8 @@ namespace platform {
 
 Picture PictureClip::Clip() const {
     if (held_.isEmpty() || clipWidth_ <= 0 || clipHeight_ <= 0) return {};
-    return Picture(held_.image().copy(clipX_.value(), clipY_.value(), clipWidth_.value(),
-                                      clipHeight_.value()));
+    return held_.region(
+        QRect(clipX_.value(), clipY_.value(), clipWidth_.value(), clipHeight_.value()));
 }
 
 }  // namespace platform

@@ -186,6 +186,30 @@ TEST_F(Board, StrayIndexesRaiseTheSubscriptErrorBeforeAnyChange) {
     EXPECT_EQ(model.MoveCount().value(), 0);
 }
 
+// A tile 2184 pixels wide fits its view (32760 twips) but not its slide: 2185
+// steps of a twip leave 16 bits. The error comes before the model moves, so the
+// board and the screen still agree.
+TEST_F(Board, SlideTooLongForSixteenBitsRaisesBeforeAnyChange) {
+    layOut(2, 2, 2184, 10, false);
+    const int home = model.TilePos(3).value();
+    const auto before = screen;
+    try {
+        model.slide(3);  // home beside the outside slot, where the gap is
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::Overflow);
+    }
+    EXPECT_EQ(model.TilePos(3).value(), home);
+    EXPECT_EQ(model.Grid(3, 2).value(), -1);  // the gap stays in the outside slot
+    EXPECT_EQ(model.Grid(2, 2).value(), 0);
+    EXPECT_EQ(model.MoveCount().value(), 0);
+    EXPECT_EQ(screen.steps, before.steps);
+    EXPECT_EQ(screen.left, before.left);
+
+    layOut(2, 2, 2183, 10);  // one pixel narrower slides out
+    EXPECT_EQ(model.TilePos(3).value(), home + 1);
+}
+
 TEST_F(Board, ClickBeforeAnyPictureDoesNothing) {
     model.xx = 5;
     model.yy = 4;  // read from the chooser, but nothing laid out: every code is 0

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window tests run on Qt's offscreen platform, with slides unpaced, each
-// process in a program folder of its own so that tests can run side by side.
+// process in a program folder of its own so that tests can run side by side, on
+// two screens (screens.json): a large one that every test picture fits, where
+// windows open, and a laptop-sized one beside it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +13,7 @@
 #include "platform/forms/pacing.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" PARQUO_TEST_SCREENS);
     QApplication app(argc, argv);
     const QTemporaryDir programFolder;
     if (!programFolder.isValid()) qFatal("cannot make a program folder");

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/picture/picture_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+// The widest board has 2 columns: the window is 1/2 + 0.05 + 1 picture widths.
+constexpr double kWidestWindowFactor = 1.0 / 2 + 0.05 + 1.0;
+constexpr int kFewestColumns = 2;
+constexpr int kMostRows = 10;
+constexpr int kTwipsPerPixel = 15;
+constexpr int kWindowHeightExtraTwips = 1000;  // frame and menu bar in the height formula
+
+bool fits(int width, int height, const ScreenRoom& room) {
+    if (height > kTallestBoardPicture) return false;
+    // The window as its formulas size it for the widest board.
+    if (kWidestWindowFactor * width > room.available.width()) return false;
+    if (height * kTwipsPerPixel + kWindowHeightExtraTwips >
+        room.available.height() * kTwipsPerPixel)
+        return false;
+    // The board itself, seams and outside slot included, inside frame and menu bar.
+    const int boardWidth = (kFewestColumns + 1) * (width / kFewestColumns + 1);
+    const int boardHeight = height + kMostRows;
+    return boardWidth + room.frame.width() <= room.available.width() &&
+           boardHeight + room.menuBar + room.frame.height() <= room.available.height();
+}
+
+}  // namespace
+
+QSize boardPictureSize(QSize picture, const ScreenRoom& room) {
+    if (picture.isEmpty() || fits(picture.width(), picture.height(), room)) return picture;
+    // Search the longer side, so that every step of it is a step of the size.
+    const bool landscape = picture.width() >= picture.height();
+    const int longer = landscape ? picture.width() : picture.height();
+    const int shorter = landscape ? picture.height() : picture.width();
+    const auto sizeAt = [&](int side) {
+        const int other = std::max(1, static_cast<int>(std::lround(
+                                          static_cast<double>(side) * shorter / longer)));
+        return landscape ? QSize(side, other) : QSize(other, side);
+    };
+    int low = 1;  // taken even if the room is too small for any picture
+    int high = longer - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        const QSize size = sizeAt(middle);
+        if (fits(size.width(), size.height(), room)) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return sizeAt(low);
+}
+
+}  // namespace platform
