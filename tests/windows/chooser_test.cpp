@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QListWidget>
 
 #include "platform/files/file_system.h"
@@ -198,46 +200,175 @@ TEST(Chooser, CloseBoxKeepsTheBoardSizeButStillRebuilds) {
     EXPECT_EQ(fresh.lblHeight.Caption(), "Height: 3");
 }
 
-TEST(Chooser, TallestPictureThatFitsAndTheFirstThatDoesNot) {
+// The laptop-sized screen beside the large one: a phone photo is far larger.
+TEST(Chooser, PhotoLargerThanTheScreenIsScaledToFitTheWindowsScreen) {
+    Chooser c;
+    FrmMain& main = c.main();
+    QScreen* laptop = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == "Laptop") laptop = screen;
+    ASSERT_NE(laptop, nullptr);
+    main.window().setScreen(laptop);
+    ASSERT_EQ(main.window().screen(), laptop);
+    c.chooser().scrWidth.setValue(2);  // the widest board, 2 x 4
+    EXPECT_FALSE(c.choosePath(c.picture("photo.bmp", 4032, 3024)));
+
+    const QImage& board = main.PictureClip1.picture().image();
+    EXPECT_EQ(board.size(), QSize(1032, 774));  // 1.55 x 1032 fits 1600 pixels
+    EXPECT_LE(main.Width() / 15, 1600);
+    EXPECT_LE(main.Height() / 15, 1200);
+    // The viewer's copy is the same picture, in the same pixels.
+    const QImage& shown = c.program.view().Image1.picture().image();
+    EXPECT_NE(c.program.view().Image1.picture().Handle(), main.PictureClip1.picture().Handle());
+    EXPECT_EQ(shown.size(), board.size());
+    EXPECT_EQ(shown.constBits(), board.constBits());
+    // Each tile view shows its rectangle of those pixels, with no copy of its own.
+    const int cellW = main.board.CellW().value();
+    const int cellH = main.board.CellH().value();
+    EXPECT_EQ(cellW, 516);
+    EXPECT_EQ(cellH, 193);
+    const int bytesPerPixel = board.depth() / 8;
+    for (int k = 0; k < 8; ++k) {
+        const QImage& tile = c.program.tile(k).picture().image();
+        EXPECT_EQ(tile.size(), QSize(cellW, cellH)) << k;
+        EXPECT_EQ(tile.constBits(), board.constScanLine(k / 2 * cellH) + k % 2 * cellW * bytesPerPixel)
+            << k;
+    }
+    // The tile above the gap slides into it.
+    const float top = c.program.tile(5).Top();
+    main.Picture1_Click(5);
+    EXPECT_EQ(c.program.tile(5).Top(), top + (cellH + 1) * 15);
+    EXPECT_EQ(main.board.PlayerMoves().value(), 1);
+
+    // A picture that fits the laptop's screen is taken as it is.
+    c.chooser().scrWidth.setValue(5);
+    c.choosePath(c.picture("fits.bmp", 1000, 750));
+    EXPECT_EQ(main.PictureClip1.picture().image().size(), QSize(1000, 750));
+    EXPECT_EQ(main.Width(), 18750);  // (1 / 5 + 0.05 + 1) x 1000 x 15
+}
+
+TEST(Chooser, PictureTallerThanTheWindowTakesIsScaledToTheTallestThatFits) {
     Chooser c;
     c.choosePath(c.picture("fits.bmp", 20, 2117));
     EXPECT_EQ(c.main().Height(), 32755);
-
     MessageBoxAnswerer boxes;
-    c.choosePath(c.picture("tall.bmp", 20, 2118));
+    c.choosePath(c.picture("tall.bmp", 300, 2200));
     spin();
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].title, "Error");
-    EXPECT_TRUE(boxes.seen[0].text.contains("too tall")) << boxes.seen[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(c.main().PictureClip1.picture().image().size(), QSize(289, 2117));
     EXPECT_EQ(c.main().Height(), 32755);
-    // The board was still laid out for the new picture and plays on.
     EXPECT_EQ(c.main().board.CellH().value(), 529);
     c.main().Picture1_Click(18);
     EXPECT_EQ(c.main().board.MoveCount().value(), 1);
 }
 
-TEST(Chooser, PictureThatFailsToLoadAtOkChangesNothing) {
-    Chooser c;
-    const std::int32_t clip = c.main().PictureClip1.picture().Handle();
-    const std::int32_t view = c.program.view().Image1.picture().Handle();
-    MessageBoxAnswerer boxes;
-    EXPECT_TRUE(c.choosePath(c.notAPicture("broken.jpg")));
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].title, "Error");
-    EXPECT_TRUE(boxes.seen[0].text.contains("broken.jpg")) << boxes.seen[0].text.toStdString();
-    EXPECT_EQ(c.main().PictureClip1.picture().Handle(), clip);
-    EXPECT_EQ(c.program.view().Image1.picture().Handle(), view);
+namespace {
+
+// Everything a refused picture must leave as it was.
+struct GameState {
+    std::int32_t clip, viewer;
+    float mainWidth, mainHeight, viewerWidth, viewerHeight;
+    int columns, rows, cellWidth, moves, player, loadedTiles;
+    bool first;
+    QString counters;
+    std::vector<std::int32_t> tilePictures;
+    std::vector<float> tileLefts, tileTops;
+    std::vector<int> tilePositions;
+    bool operator==(const GameState&) const = default;
+};
+
+GameState stateOf(Chooser& c) {
+    FrmMain& main = c.main();
+    FrmView& view = c.program.view();
+    GameState state{main.PictureClip1.picture().Handle(),
+                    view.Image1.picture().Handle(),
+                    main.Width(),
+                    main.Height(),
+                    view.Width(),
+                    view.Height(),
+                    main.board.xx.value(),
+                    main.board.yy.value(),
+                    main.board.CellW().value(),
+                    main.board.MoveCount().value(),
+                    main.board.PlayerMoves().value(),
+                    main.LoadedTiles().value(),
+                    main.board.First != 0,
+                    view.lblmoves.Caption() + view.lblComputer.Caption() +
+                        view.lblplayer.Caption(),
+                    {},
+                    {},
+                    {},
+                    {}};
+    for (int k = 0; k <= state.loadedTiles; ++k) {
+        state.tilePictures.push_back(c.program.tile(k).picture().Handle());
+        state.tileLefts.push_back(c.program.tile(k).Left());
+        state.tileTops.push_back(c.program.tile(k).Top());
+        state.tilePositions.push_back(main.board.TilePos(k).value());
+    }
+    return state;
 }
 
-TEST(Chooser, ViewerOverflowAtOkKeepsTheLoadedPicturesAndTheDialog) {
-    Chooser c(false);
-    c.program.view().chkThumb.setValue(0);
-    MessageBoxAnswerer boxes;
-    EXPECT_TRUE(c.choosePath(c.picture("wide.bmp", 2165, 10)));
-    EXPECT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(c.main().PictureClip1.Width().value(), 2165);
-    EXPECT_EQ(c.program.view().Image1.picture().image().width(), 2165);
-    EXPECT_FALSE(c.main().board.First);
+}  // namespace
+
+TEST(Chooser, RefusedPictureAtOkChangesNothingAndCancelRebuildsOnTheOldOne) {
+    struct Case {
+        const char* what;
+        std::function<QString(Chooser&)> file;
+        bool thumbnail;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not a picture", [](Chooser& c) { return c.notAPicture("broken.jpg"); }, true,
+         "is not a picture"},
+        {"too wide for the full-size viewer",
+         [](Chooser& c) { return c.picture("wide.bmp", 2165, 10); }, false,
+         "is too large for the viewer at full size: it is 2165 x 10 pixels"},
+        // Scaled to 289 x 2117 for the board, still taller than the viewer's 2084.
+        {"too tall for the full-size viewer",
+         [](Chooser& c) { return c.picture("tall.bmp", 300, 2200); }, false,
+         "is too large for the viewer at full size: it is 289 x 2117 pixels"},
+    };
+    for (const Case& test : cases) {
+        Chooser c;
+        FrmView& view = c.program.view();
+        view.chkThumb.setValue(test.thumbnail ? 1 : 0);
+        view.Rfsh();
+        c.program.resize(4, 3);
+        c.main().sizeToPicture();
+        c.main().Picture1_Click(10);  // a game in progress
+        const GameState before = stateOf(c);
+        ASSERT_EQ(before.moves, 1);
+        const QString path = test.file(c);
+
+        MessageBoxAnswerer boxes;
+        bool stayed = false;
+        GameState during{};
+        c.choose([&](FrmPath& dialog) {
+            dialog.txtPath.setText(path);
+            dialog.cmdOK_Click();
+            stayed = dialog.Visible();
+            during = stateOf(c);
+            dialog.cmdCancel_Click();
+        });
+        spin();
+        EXPECT_TRUE(stayed) << test.what;
+        EXPECT_TRUE(during == before) << test.what;
+        ASSERT_EQ(boxes.seen.size(), 1u) << test.what;  // and none from the rebuild
+        const QString text = boxes.seen[0].text;
+        EXPECT_EQ(boxes.seen[0].title, "Error");
+        EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        EXPECT_TRUE(text.contains(test.reason)) << text.toStdString();
+
+        // Cancel rebuilt the board on the picture it had, at the size it had.
+        const GameState after = stateOf(c);
+        EXPECT_EQ(after.clip, before.clip) << test.what;
+        EXPECT_EQ(after.viewer, before.viewer) << test.what;
+        EXPECT_EQ(after.mainWidth, before.mainWidth) << test.what;
+        EXPECT_EQ(after.mainHeight, before.mainHeight) << test.what;
+        EXPECT_EQ(after.cellWidth, 100) << test.what;
+        EXPECT_EQ(after.moves, 0) << test.what;
+        EXPECT_FALSE(after.tilePictures == before.tilePictures) << test.what;  // cut afresh
+    }
 }
 
 TEST(Chooser, PreviewThatFailsKeepsTheNewPathAndTheOldPreview) {

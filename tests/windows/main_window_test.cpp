@@ -67,23 +67,18 @@ TEST(MainWindow, WithoutADefaultPictureOpensAtDesignSizeWithAnEmptyView) {
     EXPECT_TRUE(boxes.seen.empty());
 }
 
-TEST(MainWindow, TallestPictureThatFitsAndTheFirstThatDoesNot) {
-    {
-        const QImage picture = patternImage(20, 2117);
+TEST(MainWindow, DefaultPictureTallerThanTheWindowTakesIsScaledToTheTallestThatFits) {
+    for (const int height : {2117, 2118}) {
+        const QImage picture = patternImage(20, height);
+        MessageBoxAnswerer boxes;
         TestProgram program(&picture);
-        EXPECT_EQ(program.main().Height(), 32755);
-        EXPECT_TRUE(program.main().board.First);
+        spin();
+        EXPECT_TRUE(boxes.seen.empty()) << height;
+        EXPECT_EQ(program.main().PictureClip1.picture().image().size(), QSize(20, 2117));
+        EXPECT_EQ(program.main().Height(), 32755) << height;
+        EXPECT_TRUE(program.main().board.First) << height;
+        EXPECT_EQ(program.main().LoadedTiles().value(), 19) << height;
     }
-    const QImage picture = patternImage(20, 2118);
-    MessageBoxAnswerer boxes;
-    TestProgram program(&picture);
-    spin();
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].title, "Error");
-    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(boxes.seen[0].text.contains("too tall")) << boxes.seen[0].text.toStdString();
-    EXPECT_FALSE(program.main().board.First);
-    EXPECT_EQ(program.main().LoadedTiles().value(), 0);
 }
 
 TEST(MainWindow, SmallBoardAfterALargeOneHidesTheSurplusViews) {

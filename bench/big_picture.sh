@@ -1,0 +1,46 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Memory of a big picture: Parquo's resident memory 1.5 s after its board is on
+# screen, with a default picture of 1000 x 750 pixels and with a 4000 x 3000 one
+# (a phone photo), on a private 1600 x 1200 virtual X display. The pictures are
+# made with ImageMagick in a scratch program folder.
+#
+#   bench/big_picture.sh [runs]    (default 5 runs of each, interleaved; medians)
+#
+# Target: the 4000 x 3000 picture costs at most 1.2 x the 1000 x 750 one (it is
+# scaled down to fit the screen, and only the scaled copy is kept).
+# PARQUO_PROGRAM measures another build of the program (its picture helper beside
+# it); BUILD_DIR chooses the Release build folder (default build-bench/).
+set -eu
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+screen=1600x1200x24
+. bench/display.sh
+program=${PARQUO_PROGRAM:-$build/parquo}
+
+# setup <width> <height>: a program folder with a default picture of that size.
+setup() {
+    folder="$results/$1x$2"
+    mkdir -p "$folder"
+    cp "$program" "$folder/parquo"
+    cp "$(dirname "$program")/parquo-picture-helper" "$folder/"
+    convert -size "$1x$2" gradient:red-blue -quality 90 "$folder/leopard.jpg"
+}
+setup 1000 750
+setup 4000 3000
+
+"$probe" Parquo picture "$results/1000x750/parquo" >/dev/null  # warm-up, not counted
+i=0
+while [ "$i" -lt "$runs" ]; do
+    "$probe" Parquo picture "$results/1000x750/parquo" >>"$results/small"
+    "$probe" Parquo picture "$results/4000x3000/parquo" >>"$results/big"
+    i=$((i + 1))
+done
+
+small_kb=$(median "$results/small" 2)
+big_kb=$(median "$results/big" 2)
+ratio=$(awk -v a="$big_kb" -v b="$small_kb" 'BEGIN { printf "%.2f", a / b }')
+echo "runs: $runs of each, interleaved, display :$display ($screen)"
+printf '%-28s %9s kB\n' "1000 x 750 default picture" "$small_kb"
+printf '%-28s %9s kB\n' "4000 x 3000 default picture" "$big_kb"
+echo "memory ratio $ratio (target <= 1.20): $(verdict "$ratio" 1.20)"
