@@ -9,12 +9,14 @@
 #
 # Target: the 4000 x 3000 picture costs at most 1.2 x the 1000 x 750 one (it is
 # scaled down to fit the screen, and only the scaled copy is kept).
-# PARQUO_PROGRAM measures another build of the program (its picture helper beside
-# it); BUILD_DIR chooses the Release build folder (default build-bench/).
+# BENCH_BIG sets the big picture's size (WxH) and BENCH_SCREEN the display
+# (WxHxDepth), to compare with a picture the screen takes unscaled; PARQUO_PROGRAM measures another build of the
+# program, its picture helper beside it; BUILD_DIR chooses the Release build
+# folder (default build-bench/).
 set -eu
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-screen=1600x1200x24
+screen=${BENCH_SCREEN:-1600x1200x24}
 . bench/display.sh
 program=${PARQUO_PROGRAM:-$build/parquo}
 
@@ -26,14 +28,15 @@ setup() {
     cp "$(dirname "$program")/parquo-picture-helper" "$folder/"
     convert -size "$1x$2" gradient:red-blue -quality 90 "$folder/leopard.jpg"
 }
+big=${BENCH_BIG:-4000x3000}
 setup 1000 750
-setup 4000 3000
+setup "${big%x*}" "${big#*x}"
 
 "$probe" Parquo picture "$results/1000x750/parquo" >/dev/null  # warm-up, not counted
 i=0
 while [ "$i" -lt "$runs" ]; do
     "$probe" Parquo picture "$results/1000x750/parquo" >>"$results/small"
-    "$probe" Parquo picture "$results/4000x3000/parquo" >>"$results/big"
+    "$probe" Parquo picture "$results/$big/parquo" >>"$results/big"
     i=$((i + 1))
 done
 
@@ -42,5 +45,5 @@ big_kb=$(median "$results/big" 2)
 ratio=$(awk -v a="$big_kb" -v b="$small_kb" 'BEGIN { printf "%.2f", a / b }')
 echo "runs: $runs of each, interleaved, display :$display ($screen)"
 printf '%-28s %9s kB\n' "1000 x 750 default picture" "$small_kb"
-printf '%-28s %9s kB\n' "4000 x 3000 default picture" "$big_kb"
+printf '%-28s %9s kB\n' "${big%x*} x ${big#*x} default picture" "$big_kb"
 echo "memory ratio $ratio (target <= 1.20): $(verdict "$ratio" 1.20)"
