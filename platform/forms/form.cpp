@@ -142,8 +142,8 @@ ScreenRoom Form::screenRoom() const {
     const QScreen* screen = window_->screen();
     const QWidget* menu = window_->menuWidget();
     // Without any screen only the window's own limits apply.
-    const QSize available = screen ? screen->availableGeometry().size()
-                                   : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize available =
+        screen ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     return {available, frameExtra(), menu ? menu->sizeHint().height() : 0};
 }
 

@@ -37,8 +37,8 @@ QSize boardPictureSize(QSize picture, const ScreenRoom& room) {
     const int longer = landscape ? picture.width() : picture.height();
     const int shorter = landscape ? picture.height() : picture.width();
     const auto sizeAt = [&](int side) {
-        const int other = std::max(1, static_cast<int>(std::lround(
-                                          static_cast<double>(side) * shorter / longer)));
+        const int other = std::max(
+            1, static_cast<int>(std::lround(static_cast<double>(side) * shorter / longer)));
         return landscape ? QSize(side, other) : QSize(other, side);
     };
     int low = 1;  // taken even if the room is too small for any picture

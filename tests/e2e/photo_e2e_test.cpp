@@ -39,8 +39,8 @@ TEST_F(EndToEndPhoto, OpensABoardThatFitsTheScreenAndPlays) {
     EXPECT_THAT(waitForBoard(layout, "photo-board-start"), IsEmpty());
     const QRect window = geometry(program.mainWindow());
     EXPECT_TRUE(QRect(QPoint(0, 0), screen_).contains(window))
-        << "window " << window.width() << " x " << window.height() << " at " << window.x()
-        << ", " << window.y();
+        << "window " << window.width() << " x " << window.height() << " at " << window.x() << ", "
+        << window.y();
     // The outside slot, the last cell on screen, stands inside the window.
     const QRect slot = layout.cellRect(5, 3).translated(program.clientOrigin());
     EXPECT_TRUE(window.contains(slot));

@@ -54,9 +54,10 @@ TEST(PictureFit, KeepsTheShapeAndTheResultFitsAgain) {
         EXPECT_EQ(platform::boardPictureSize(board, c.room), board) << c.what;
         if (board == c.picture || board == QSize(1, 1)) continue;
         // Within a pixel of the picture's own aspect, on the shorter side.
-        const double shorter = c.picture.width() >= c.picture.height()
-                                   ? board.width() * double(c.picture.height()) / c.picture.width()
-                                   : board.height() * double(c.picture.width()) / c.picture.height();
+        const double shorter =
+            c.picture.width() >= c.picture.height()
+                ? board.width() * double(c.picture.height()) / c.picture.width()
+                : board.height() * double(c.picture.width()) / c.picture.height();
         const int actual = c.picture.width() >= c.picture.height() ? board.height() : board.width();
         EXPECT_NEAR(actual, shorter, 1.0) << c.what;
     }

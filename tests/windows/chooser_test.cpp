@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QListWidget>
+#include <QScreen>
 
 #include "platform/files/file_system.h"
 #include "window_test_support.h"
@@ -231,7 +231,8 @@ TEST(Chooser, PhotoLargerThanTheScreenIsScaledToFitTheWindowsScreen) {
     for (int k = 0; k < 8; ++k) {
         const QImage& tile = c.program.tile(k).picture().image();
         EXPECT_EQ(tile.size(), QSize(cellW, cellH)) << k;
-        EXPECT_EQ(tile.constBits(), board.constScanLine(k / 2 * cellH) + k % 2 * cellW * bytesPerPixel)
+        EXPECT_EQ(tile.constBits(),
+                  board.constScanLine(k / 2 * cellH) + k % 2 * cellW * bytesPerPixel)
             << k;
     }
     // The tile above the gap slides into it.
@@ -293,8 +294,7 @@ GameState stateOf(Chooser& c) {
                     main.board.PlayerMoves().value(),
                     main.LoadedTiles().value(),
                     main.board.First != 0,
-                    view.lblmoves.Caption() + view.lblComputer.Caption() +
-                        view.lblplayer.Caption(),
+                    view.lblmoves.Caption() + view.lblComputer.Caption() + view.lblplayer.Caption(),
                     {},
                     {},
                     {},
