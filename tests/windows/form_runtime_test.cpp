@@ -189,6 +189,37 @@ TEST(FormRuntime, MessageBoxesFitTheirTitleAndHavePlainButtons) {
     }
 }
 
+// Clipped pictures share the held picture's pixels where a row can start at any
+// column (8 bits a pixel or more), and are copies where it cannot.
+TEST(PictureClip, ClipsShareThePixelsInEveryFormat) {
+    const QImage pattern = patternImage(100, 60);
+    const struct {
+        QImage::Format format;
+        bool shared;
+    } cases[] = {{QImage::Format_RGB32, true},
+                 {QImage::Format_RGB888, true},
+                 {QImage::Format_Indexed8, true},
+                 {QImage::Format_Mono, false}};
+    for (const auto& c : cases) {
+        const QImage held = pattern.convertToFormat(c.format);
+        platform::PictureClip clip;
+        clip.setPicture(platform::Picture(held));
+        clip.setClipWidth(21);
+        clip.setClipHeight(15);
+        clip.setClipX(37);
+        clip.setClipY(30);
+        const QImage piece = clip.Clip().image();
+        ASSERT_EQ(piece.size(), QSize(21, 15)) << c.format;
+        EXPECT_EQ(piece.constBits() == clip.picture().image().constScanLine(30) +
+                                           37 * clip.picture().image().depth() / 8,
+                  c.shared)
+            << c.format;
+        for (int y = 0; y < 15; y += 7)
+            for (int x = 0; x < 21; x += 5)
+                EXPECT_EQ(piece.pixel(x, y), held.pixel(37 + x, 30 + y)) << c.format;
+    }
+}
+
 TEST(PictureClip, ClipsCopiesAndAnswersWhenEmpty) {
     platform::PictureClip clip;
     EXPECT_EQ(clip.picture().Handle(), 0);
