@@ -68,6 +68,12 @@ public:
     void slide(Int16 tile);
     // Writes the three counter labels from the counters.
     void PopLables();
+    // The tile that would slide in `direction` into the gap: the one on the
+    // gap's opposite side (right of the gap for kLeft, below it for kUp), the
+    // outside slot included; -1 when no tile stands there.
+    Int16 tileToSlide(SlideDirection direction) const;
+    // Every tile of the board is in its home cell.
+    bool solved() const;
 
     // --- Shuffle ----------------------------------------------------------
     // Arms a shuffle (or restarts the running one); the caller enables the
@@ -108,6 +114,8 @@ public:
 
 private:
     bool gapAt(Int16 column, Int16 row) const;
+    bool isCell(Int16 column, Int16 row) const;
+    Int16 homeCode(Int16 tile) const;
     bool bordersGap(Int16 tile) const;
     // Moves the tile's model entry from (column, row) towards the gap cell.
     void moveTile(Int16 tile, Int16 column, Int16 row, Int16 gapColumn, Int16 gapRow,

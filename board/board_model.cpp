@@ -18,8 +18,20 @@ void Board::reset() {
     }
     Grid_(xx + 1, yy) = -1;
     for (Int16 r = 0; r <= yy - 1; r += 1) {
-        for (Int16 c = 0; c <= xx - 1; c += 1) TilePos_(r * xx + c) = (r + 1) * stride() + (c + 1);
+        for (Int16 c = 0; c <= xx - 1; c += 1) TilePos_(r * xx + c) = homeCode(r * xx + c);
     }
+}
+
+Int16 Board::homeCode(Int16 tile) const {
+    return (tile / xx + 1) * stride() + (tile % xx + 1);
+}
+
+bool Board::solved() const {
+    if (xx <= 0 || yy <= 0) return false;
+    for (Int16 tile = 0; tile <= xx * yy - 1; tile += 1) {
+        if (TilePos_(tile) != homeCode(tile)) return false;
+    }
+    return true;
 }
 
 bool Board::gapAt(Int16 column, Int16 row) const {

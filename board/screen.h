@@ -18,6 +18,9 @@ public:
     virtual float tileTop(platform::Int16 tile) = 0;
     virtual void setTileLeft(platform::Int16 tile, float twips) = 0;
     virtual void setTileTop(platform::Int16 tile, float twips) = 0;
+    // A slide has moved `tile` to its new cell in the model; its view is
+    // about to be animated there.
+    virtual void tileMoving(platform::Int16 /*tile*/) {}
 
     virtual void setMovesLabel(const std::string& caption) = 0;
     virtual void setComputerLabel(const std::string& caption) = 0;

@@ -28,7 +28,9 @@ void Board::slide(Int16 tile) {
         moved = true;
     }
     // Without the flag a blocked tile would replay the previous direction.
-    if (moved) animate(tile);
+    if (!moved) return;
+    screen_->tileMoving(tile);
+    animate(tile);
 }
 
 void Board::moveTile(Int16 tile, Int16 column, Int16 row, Int16 gapColumn, Int16 gapRow,

@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include "platform/files/file_system.h"
+#include "platform/forms/keyboard.h"
 #include "platform/forms/message_box.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_fit.h"
@@ -46,6 +47,7 @@ FrmMain::FrmMain(Forms& forms)
       Picture1(*this, kTileViewDesign),
       Timer1(200, false, [this] { Timer1_Timer(); }),
       Timer2(50, false, [this] { Timer2_Timer(); }),
+      lblSolved(*this),
       forms_(forms) {
     setCaption(QStringLiteral("Parquo"));
     adopt(Timer1);
@@ -53,22 +55,30 @@ FrmMain::FrmMain(Forms& forms)
     Picture1(0).setBackColor(QApplication::palette("QMenuBar").color(QPalette::Window));
     Picture1(0).setAccessibleName(QStringLiteral("Empty tile view"));
     Picture1.onClick([this](Int16 index) { Picture1_Click(index); });
+    platform::onArrowKeys(*this, [this](Qt::Key key) { Form_KeyDown(key); });
     buildMenus();
 }
 
 void FrmMain::buildMenus() {
+    // Any command takes the solved notice away first.
+    auto command = [this](void (FrmMain::*handler)()) {
+        return [this, handler] {
+            lblSolved.hide();
+            (this->*handler)();
+        };
+    };
     QMenu* mnuFile = addMenu(QStringLiteral("File"));
-    mnuFileChoose = addMenuEntry(mnuFile, "Choose Picture", [this] { mnuFileChoose_Click(); });
-    mnuFileViewPic = addMenuEntry(mnuFile, "View Picture", [this] { mnuFileViewPic_Click(); });
+    mnuFileChoose = addMenuEntry(mnuFile, "Choose Picture", command(&FrmMain::mnuFileChoose_Click));
+    mnuFileViewPic = addMenuEntry(mnuFile, "View Picture", command(&FrmMain::mnuFileViewPic_Click));
     addSeparator(mnuFile);
-    mnuFileShuffle = addMenuEntry(mnuFile, "Shuffle", [this] { mnuFileShuffle_Click(); });
-    mnuFileSolve = addMenuEntry(mnuFile, "Solve", [this] { mnuFileSolve_Click(); });
-    mnuFileView = addMenuEntry(mnuFile, "Quick Solve", [this] { mnuFileView_Click(); });
+    mnuFileShuffle = addMenuEntry(mnuFile, "Shuffle", command(&FrmMain::mnuFileShuffle_Click));
+    mnuFileSolve = addMenuEntry(mnuFile, "Solve", command(&FrmMain::mnuFileSolve_Click));
+    mnuFileView = addMenuEntry(mnuFile, "Quick Solve", command(&FrmMain::mnuFileView_Click));
     addSeparator(mnuFile);
-    mnuFileExit = addMenuEntry(mnuFile, "Exit", [this] { mnuFileExit_Click(); });
+    mnuFileExit = addMenuEntry(mnuFile, "Exit", command(&FrmMain::mnuFileExit_Click));
     QMenu* mnuhelp = addMenu(QStringLiteral("Help"));
-    mnuhelpHelp = addMenuEntry(mnuhelp, "Help", [this] { mnuhelpHelp_Click(); });
-    mnuHelpAbout = addMenuEntry(mnuhelp, "About", [this] { mnuHelpAbout_Click(); });
+    mnuhelpHelp = addMenuEntry(mnuhelp, "Help", command(&FrmMain::mnuhelpHelp_Click));
+    mnuHelpAbout = addMenuEntry(mnuhelp, "About", command(&FrmMain::mnuHelpAbout_Click));
 }
 
 // --- Start-up and layout ------------------------------------------------------
@@ -126,6 +136,7 @@ void FrmMain::holdPicture(const platform::Picture& picture) {
 }
 
 void FrmMain::Init() {
+    lblSolved.hide();
     platform::trapErrors([this] {
         showTiles();
         board.layOut(PictureClip1.Width() / board.xx, PictureClip1.Height() / board.yy,
@@ -164,6 +175,7 @@ void FrmMain::placeTiles() {
             PictureClip1.setClipX(cellW * c);
             view.setPicture(PictureClip1.Clip());
             view.setAccessibleName(tileName(k, board.xx, board.yy));
+            view.setAccessibleDescription(tilePlace(k));
         }
     }
 }
@@ -175,7 +187,39 @@ void FrmMain::Form_Unload() {
 // --- Play -----------------------------------------------------------------------
 
 void FrmMain::Picture1_Click(Int16 index) {
+    // Slides made while a shuffle or a replay runs are not counted to the player.
+    const bool players = !board.SolveMode && !board.Shuffling();
+    const Int16 from = board.TilePos(index.value());
     board.slide(index);
+    if (players && board.TilePos(index.value()) != from && board.solved()) showSolved();
+}
+
+void FrmMain::Form_KeyDown(Qt::Key key) {
+    if (!board.First) return;  // no picture, no board to play
+    board::SlideDirection direction = board::kLeft;
+    if (key == Qt::Key_Right) direction = board::kRight;
+    if (key == Qt::Key_Up) direction = board::kUp;
+    if (key == Qt::Key_Down) direction = board::kDown;
+    const Int16 tile = board.tileToSlide(direction);
+    if (tile >= 0) Picture1_Click(tile);
+}
+
+void FrmMain::showSolved() {
+    const int moves = board.PlayerMoves().value();
+    const QString text = moves == 1 ? QStringLiteral("Solved in 1 move")
+                                    : QStringLiteral("Solved in %1 moves").arg(moves);
+    // Over the picture, the board proper without the outside slot.
+    const float width = 15.0f * board.xx.value() * (board.CellW().value() + 1);
+    const float height = 15.0f * board.yy.value() * (board.CellH().value() + 1);
+    lblSolved.show(text, {0, 0, width, height});
+}
+
+QString FrmMain::tilePlace(Int16 tile) const {
+    const Int16 code = board.TilePos(tile.value());
+    if (code == board.outsideSlotCode()) return QStringLiteral("Outside the board");
+    return QStringLiteral("Row %1, column %2 of the board")
+        .arg(board.rowOf(code).value())
+        .arg(board.columnOf(code).value());
 }
 
 void FrmMain::mnuFileShuffle_Click() {
@@ -243,6 +287,11 @@ void FrmMain::setTileLeft(Int16 tile, float twips) {
 }
 void FrmMain::setTileTop(Int16 tile, float twips) {
     Picture1(tile).setTop(twips);
+}
+
+void FrmMain::tileMoving(Int16 tile) {
+    lblSolved.hide();
+    Picture1(tile).setAccessibleDescription(tilePlace(tile));
 }
 
 void FrmMain::setMovesLabel(const std::string& caption) {

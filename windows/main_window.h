@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/notice.h"
 #include "platform/forms/picture_clip.h"
 #include "platform/forms/timer.h"
 
@@ -23,8 +24,9 @@ public:
 
     platform::PictureBoxArray Picture1;  // the tile views
     platform::PictureClip PictureClip1;
-    platform::Timer Timer1;  // the solve replay
-    platform::Timer Timer2;  // the shuffle
+    platform::Timer Timer1;      // the solve replay
+    platform::Timer Timer2;      // the shuffle
+    platform::Notice lblSolved;  // over the board once the player has made the picture whole
 
     QAction* mnuFileChoose;
     QAction* mnuFileViewPic;
@@ -52,6 +54,8 @@ public:
     void Form_Load() override;
     void Form_Unload() override;
     void Picture1_Click(platform::Int16 index);
+    // An arrow key slides the tile on the gap's opposite side, as a click on it would.
+    void Form_KeyDown(Qt::Key key);
     void Timer1_Timer();
     void Timer2_Timer();
     void mnuFileChoose_Click();
@@ -65,6 +69,8 @@ public:
 
 private:
     void buildMenus();
+    void showSolved();
+    QString tilePlace(platform::Int16 tile) const;
     void showTiles();
     void placeTiles();
 
@@ -73,6 +79,7 @@ private:
     float tileTop(platform::Int16 tile) override;
     void setTileLeft(platform::Int16 tile, float twips) override;
     void setTileTop(platform::Int16 tile, float twips) override;
+    void tileMoving(platform::Int16 tile) override;
     void setMovesLabel(const std::string& caption) override;
     void setComputerLabel(const std::string& caption) override;
     void setPlayerLabel(const std::string& caption) override;

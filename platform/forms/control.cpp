@@ -28,6 +28,11 @@ void Control::setAccessibleName(const QString& name) {
     widget_->setAccessibleName(name);
 }
 
+void Control::setAccessibleDescription(const QString& description) {
+    if (widget_->accessibleDescription() != description)
+        widget_->setAccessibleDescription(description);
+}
+
 void Control::place() {
     const QRect target(twipsToPixels(rect_.left), twipsToPixels(rect_.top),
                        std::max(0, twipsToPixels(rect_.width)),

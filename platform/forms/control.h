@@ -34,6 +34,8 @@ public:
     void setVisible(bool visible);
 
     void setAccessibleName(const QString& name);
+    // What a screen reader says after the name; it is told of every change.
+    void setAccessibleDescription(const QString& description);
     QWidget& widget() const { return *widget_; }
 
 protected:

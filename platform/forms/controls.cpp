@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/forms/controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -220,6 +222,9 @@ public:
     }
     QColor back = QColor(Qt::transparent);
     std::function<void()> click;
+    void press() {
+        if (click) click();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -239,17 +244,57 @@ protected:
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && click) {
-            click();
-        }
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) press();
     }
 
 private:
     PictureBox& box_;
 };
 
+namespace {
+
+// A picture box with a Click handler is a button to accessibility tools: its
+// press action does what a click does.
+class PictureViewAccessible : public QAccessibleWidget {
+public:
+    explicit PictureViewAccessible(PictureView* view) : QAccessibleWidget(view), view_(view) {}
+    QAccessible::Role role() const override {
+        return view_->click ? QAccessible::Button : QAccessible::Client;
+    }
+    QStringList actionNames() const override {
+        if (!view_->click) return QAccessibleWidget::actionNames();
+        return {pressAction()};
+    }
+    void doAction(const QString& action) override {
+        if (view_->click && action == pressAction()) {
+            view_->press();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    PictureView* view_;
+};
+
+QAccessibleInterface* pictureViewFactory(const QString&, QObject* object) {
+    if (auto* view = dynamic_cast<PictureView*>(object)) return new PictureViewAccessible(view);
+    return nullptr;
+}
+
+// The factory is in place before the first view exists, so that no view is
+// ever described by the plain widget interface.
+PictureView* newPictureView(Form& form, PictureBox& box) {
+    static const bool installed = (QAccessible::installFactory(pictureViewFactory), true);
+    (void)installed;
+    return new PictureView(&form.client(), box);
+}
+
+}  // namespace
+
 PictureBox::PictureBox(Form& form, const TwipsRect& design, Fit fit)
-    : Control(new PictureView(&form.client(), *this), design), fit_(fit) {
+    : Control(newPictureView(form, *this), design), fit_(fit) {
     view_ = static_cast<PictureView*>(&widget());
 }
 
