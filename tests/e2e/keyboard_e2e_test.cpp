@@ -75,8 +75,7 @@ TEST_F(EndToEndKeyboard, ArrowKeysPlayTheBoardAndTheNoticeComesWhenThePictureIsW
     // comes while the first slide still runs and is handled after it.
     layout.move(3, 3, 4, 3);
     layout.move(3, 2, 3, 3);
-    pressKeys(program.mainWindow(), QStringLiteral("Right"));
-    press(layout, QStringLiteral("Down"), QStringLiteral("keys-right-down"));
+    press(layout, QStringLiteral("Right Down"), QStringLiteral("keys-right-down"));
     layout.move(3, 3, 3, 2);  // Up: the tile below the gap, back up
     press(layout, QStringLiteral("Up"), QStringLiteral("keys-up"));
     // Now the gap is on the bottom row: nothing lies below it.
