@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-./scripts/install-packages.sh
+./scripts/install-packages.sh packages-test.txt
 files=$(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = "--fix" ]; then
     # shellcheck disable=SC2086

@@ -8,6 +8,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
+./scripts/install-packages.sh packages-test.txt
 ./scripts/setup.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARQUO_SANITIZE=ON \
     -DPARQUO_TESTS=ON -DPARQUO_WERROR=ON
 exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \

@@ -9,7 +9,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Parquo"));
+    QApplication::setApplicationName(QStringLiteral("Parquo"));  // also the window class
+    QApplication::setDesktopFileName(QStringLiteral(PARQUO_APP_ID));
     QApplication::setWindowIcon(platform::iconFromFile(QStringLiteral(":/assets/parquo.ico")));
     QApplication::setFont(platform::sansSerifFont(8));  // the windows' default font
     Forms forms;
