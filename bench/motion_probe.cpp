@@ -1,0 +1,420 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Motion benchmark: runs the program's windows in this process on the X display
+// it is given and measures what reaches the screen, and when.
+//
+//   parquo-bench-motion-probe [slides|shuffle|layout|about|chooser|all] [shuffle tick cap]
+//
+// slides   a player's slide of 50, 200 and 600 pixels: duration, paints of the
+//          moving tile, distinct positions shown, shortest gap between paints
+//          and the first step against the mean step (a jump at the start);
+// shuffle  Shuffle, then Solve, on 12 x 10 with small and with large tiles;
+// layout   a 12 x 10 layout (Quick Solve, and Choose Picture > Cancel): its
+//          time and how many times the window is drawn meanwhile;
+// about    the About box: paints per move, what else is repainted, CPU while open;
+// chooser  a folder of 10,000 files: the chooser's creation and first opening
+//          against reading and sorting the names.
+//
+// Each figure is printed with its target and PASS or FAIL. The shuffle tick cap
+// stops Shuffle after that many ticks (0: run to the end, several minutes).
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "platform/files/file_system.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/icons.h"
+#include "windows/about_window.h"
+#include "windows/chooser_window.h"
+#include "windows/forms.h"
+#include "windows/main_window.h"
+#include "windows/viewer_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void verdict(const char* what, double value, const char* unit, double low, double high) {
+    const bool pass = value >= low && value <= high;
+    std::printf("  %-44s %9.2f %-3s target %g..%g  %s\n", what, value, unit, low, high,
+                pass ? "PASS" : "FAIL");
+}
+
+// Lets the event loop run, idle, for `ms` milliseconds.
+void spin(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The same series of tiles on every run, so small and large tiles shuffle alike.
+class FixedRandom : public platform::RandomSource {
+public:
+    void seedFromClock() override { engine_.seed(20030401); }
+    float next() override { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine_); }
+
+private:
+    std::mt19937 engine_{20030401};
+};
+
+QImage gradient(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) line[x] = qRgb(x * 255 / width, y * 255 / height, 128);
+    }
+    return image;
+}
+
+// Counts what happens to widgets: paint events with the widget's place at each,
+// and the window's update requests (each one draws the window's pending area).
+class Watch : public QObject {
+public:
+    struct Paint {
+        QObject* widget;
+        QPoint at;
+        Clock::time_point when;
+    };
+    std::vector<Paint> paints;
+    int updateRequests = 0;
+    QWidget* window = nullptr;
+
+    void watch(QWidget& widget) { widget.installEventFilter(this); }
+    void clear() {
+        paints.clear();
+        updateRequests = 0;
+    }
+    int paintsOf(const QWidget& widget) const {
+        return static_cast<int>(std::count_if(paints.begin(), paints.end(),
+                                              [&](const Paint& p) { return p.widget == &widget; }));
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            auto* widget = static_cast<QWidget*>(target);
+            paints.push_back({target, widget->pos(), Clock::now()});
+        }
+        if (e->type() == QEvent::UpdateRequest && target == window) ++updateRequests;
+        return false;
+    }
+};
+
+struct Program {
+    Forms forms;
+    FrmMain& main;
+    Program() : main(forms.frmMain()) {
+        forms.random = std::make_unique<FixedRandom>();
+        main.Show();
+        spin(300);
+    }
+    // Loads the picture as the chooser's OK does and lays the board out.
+    void load(const QImage& picture, int columns, int rows) {
+        main.PictureClip1.setPicture(platform::Picture(picture));
+        forms.frmView().Image1.setPicture(platform::Picture(picture));
+        forms.frmPath().scrWidth.setValue(columns);
+        forms.frmPath().scrHeight.setValue(rows);
+        main.board.First = platform::kTrue;
+        main.Form_Load();
+        main.sizeToPicture();
+        spin(300);
+    }
+};
+
+// --- Slides -------------------------------------------------------------------
+
+void slides(Program& program) {
+    std::printf("Slides (a player's click; 5 x 4 board, horizontal slides)\n");
+    for (const int pitch : {50, 200, 600}) {
+        const int cell = pitch - 1;
+        program.load(gradient(cell * 5, std::min(cell * 7 / 10, 420) * 4), 5, 4);
+        FrmMain& main = program.main;
+        const platform::Int16 tile = 19;  // slid out into the outside slot
+        QWidget& view = main.Picture1(tile).widget();
+        Watch watch;
+        watch.watch(view);
+        std::vector<double> durations, paints, positions, gaps, jumps;
+        for (int run = 0; run < 9; ++run) {
+            watch.clear();
+            const QPoint start = view.pos();
+            const auto began = Clock::now();
+            main.Picture1_Click(tile);
+            durations.push_back(msSince(began));
+            spin(40);
+            std::vector<int> shown;  // distances from the start, as painted
+            double gap = 1e9;
+            for (size_t i = 0; i < watch.paints.size(); ++i) {
+                const int d = std::abs(watch.paints[i].at.x() - start.x());
+                if (d == 0) continue;
+                if (shown.empty() || shown.back() != d) shown.push_back(d);
+                if (i > 0) {
+                    gap = std::min(gap, std::chrono::duration<double, std::milli>(
+                                            watch.paints[i].when - watch.paints[i - 1].when)
+                                            .count());
+                }
+            }
+            paints.push_back(static_cast<double>(watch.paints.size()));
+            positions.push_back(static_cast<double>(shown.size()));
+            gaps.push_back(watch.paints.size() > 1 ? gap : 0);
+            const double mean = shown.empty() ? 1 : static_cast<double>(shown.back()) / shown.size();
+            jumps.push_back(shown.empty() ? 0 : shown.front() / mean);
+        }
+        std::printf(" %d px (median of %zu):\n", pitch, durations.size());
+        verdict("slide duration", median(durations), "ms", 100, 150);
+        verdict("paints of the moving tile", median(paints), "", 6, 9);
+        verdict("distinct positions shown", median(positions), "", 6, 1e9);
+        verdict("shortest gap between paints", median(gaps), "ms", 15, 1e9);
+        verdict("first step / mean step (1 = no jump)", median(jumps), "", 0, 1.5);
+    }
+}
+
+// --- Shuffle and Solve ------------------------------------------------------------
+
+struct RunTimes {
+    double shuffle = 0, solve = 0;
+    int shuffleTicks = 0, solveTicks = 0;
+};
+
+RunTimes shuffleAndSolve(Program& program, const QImage& picture, int cap) {
+    program.load(picture, 12, 10);
+    FrmMain& main = program.main;
+    RunTimes times;
+    const auto moves = [&] { return main.board.MoveCount().value(); };
+    auto began = Clock::now();
+    main.mnuFileShuffle_Click();
+    int lastR = 0;
+    while (main.Timer2.Enabled()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (main.board.MoveR.value() != lastR) {
+            lastR = main.board.MoveR.value();
+            ++times.shuffleTicks;
+            if (cap > 0 && times.shuffleTicks >= cap) main.Timer2.setEnabled(false);
+        }
+    }
+    times.shuffle = msSince(began);
+    spin(100);
+    began = Clock::now();
+    const int history = moves();
+    main.mnuFileSolve_Click();
+    while (main.Timer1.Enabled()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    times.solve = msSince(began);
+    times.solveTicks = history;
+    spin(100);
+    return times;
+}
+
+void shuffle(Program& program, int cap) {
+    std::printf("Shuffle and Solve on 12 x 10 (the same random series for both pictures%s)\n",
+                cap > 0 ? ", shuffle stopped after the tick cap" : "");
+    const RunTimes small = shuffleAndSolve(program, gradient(480, 360), cap);
+    const RunTimes large = shuffleAndSolve(program, gradient(3000, 2100), cap);
+    for (const auto& [name, t] : {std::pair{"40 x 36 tiles (480 x 360)", small},
+                                  std::pair{"250 x 210 tiles (3000 x 2100)", large}}) {
+        std::printf("  %-30s Shuffle %8.1f s (%d ticks, %.1f ms each)  Solve %7.1f s (%d ticks, "
+                    "%.1f ms each)\n",
+                    name, t.shuffle / 1000, t.shuffleTicks, t.shuffle / t.shuffleTicks,
+                    t.solve / 1000, t.solveTicks, t.solve / std::max(1, t.solveTicks));
+    }
+    verdict("Shuffle, large tiles / small tiles", large.shuffle / small.shuffle, "x", 0, 1.1);
+    verdict("Solve, large tiles / small tiles", large.solve / small.solve, "x", 0, 1.1);
+    verdict("Shuffle tick, large tiles (interval 50)", large.shuffle / large.shuffleTicks, "ms", 0,
+            55);
+    verdict("Solve tick, large tiles (interval 50)", large.solve / std::max(1, large.solveTicks),
+            "ms", 0, 55);
+}
+
+// --- Layout -----------------------------------------------------------------------
+
+void layout(Program& program) {
+    std::printf("Layout of 12 x 10 after 11 x 10 (Choose Picture, 12 columns, Cancel)\n");
+    program.load(gradient(480, 360), 12, 10);
+    FrmMain& main = program.main;
+    Watch watch;
+    watch.window = &main.window();
+    watch.watch(main.window());
+    std::vector<double> handler, onScreen, drawn;
+    for (int run = 0; run < 8; ++run) {
+        const int columns = run % 2 ? 12 : 11;
+        const platform::Int16 last = 108;  // in row 10 on both boards, in another column
+        QWidget& view = main.Picture1(last).widget();
+        watch.watch(view);
+        watch.clear();
+        QTimer::singleShot(0, [&] {
+            program.forms.frmPath().scrWidth.setValue(columns);
+            program.forms.frmPath().cmdCancel_Click();
+        });
+        const auto began = Clock::now();
+        main.mnuFileChoose_Click();
+        handler.push_back(msSince(began));
+        drawn.push_back(watch.updateRequests);
+        // The board is on screen when that tile is painted in its new place.
+        double seen = -1;
+        for (const Watch::Paint& paint : watch.paints) {
+            if (paint.widget == &view && paint.at == view.pos()) {
+                seen = std::chrono::duration<double, std::milli>(paint.when - began).count();
+                break;
+            }
+        }
+        onScreen.push_back(seen);
+        view.removeEventFilter(&watch);
+        spin(100);
+    }
+    verdict("new board on screen after", median(onScreen), "ms", 0, 60);
+    verdict("Choose > Cancel handler (with the slide-out)", median(handler), "ms", 0, 250);
+    verdict("window drawn during it (slide-out frames incl.)", median(drawn), "", 0, 10);
+}
+
+// --- About box --------------------------------------------------------------------
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void about(Program& program) {
+    std::printf("About box (10 moves)\n");
+    FrmAbout& box = program.forms.frmAbout();
+    box.Show();
+    spin(600);
+    Watch watch;
+    watch.window = &box.window();
+    watch.watch(box.window());
+    watch.watch(box.Label1.widget());
+    watch.watch(box.cmdOK.widget());
+    for (short k = 0; k < 9; ++k) watch.watch(box.Picture1(k).widget());
+    std::vector<double> moving, others, requests, durations;
+    const double cpuBefore = cpuSeconds();
+    const auto began = Clock::now();
+    for (int move = 0; move < 10; ++move) {
+        watch.clear();
+        const auto start = Clock::now();
+        box.Timer1.fire();
+        durations.push_back(msSince(start));
+        spin(20);
+        int ofMoving = 0;
+        for (short k = 0; k < 9; ++k) ofMoving = std::max(ofMoving, watch.paintsOf(box.Picture1(k).widget()));
+        moving.push_back(ofMoving);
+        others.push_back(watch.paintsOf(box.Label1.widget()) + watch.paintsOf(box.cmdOK.widget()));
+        requests.push_back(watch.updateRequests);
+    }
+    const double busy = (cpuSeconds() - cpuBefore) / (msSince(began) / 1000);
+    verdict("paints of the moving flag per move", median(moving), "", 1, 9);
+    verdict("window drawn per move", median(requests), "", 1, 9);
+    verdict("paints of the title and OK per move", median(others), "", 0, 0);
+    verdict("move duration", median(durations), "ms", 0, 150);
+    std::printf("  CPU while moving back to back: %.0f %%\n", busy * 100);
+    watch.clear();
+    const double idleBefore = cpuSeconds();
+    spin(5000);
+    std::printf("  CPU over 5 s with the box open (10 ticks): %.1f %%\n",
+                (cpuSeconds() - idleBefore) / 5 * 100);
+    box.Hide();
+    spin(100);
+}
+
+// --- Chooser ------------------------------------------------------------------
+
+void chooser(const QString& pictures) {
+    std::printf("Chooser on a folder of 10,000 files\n");
+    QElapsedTimer clock;
+    std::vector<double> reads;
+    for (int i = 0; i < 5; ++i) {
+        clock.start();
+        const QStringList names = platform::matchingFiles(
+            pictures, QStringLiteral("*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.ico;*.cur"));
+        reads.push_back(clock.nsecsElapsed() / 1e6);
+        if (names.size() != 10000) std::printf("  (listed %lld names)\n", names.size());
+    }
+    const double read = median(reads);
+    std::vector<double> creations, opens, listings;
+    for (int i = 0; i < 5; ++i) {
+        Forms forms;
+        forms.random = std::make_unique<FixedRandom>();
+        clock.start();
+        FrmPath& path = forms.frmPath();
+        creations.push_back(clock.nsecsElapsed() / 1e6);
+        auto& files = static_cast<QListWidget&>(path.File1.widget());
+        Watch watch;
+        watch.watch(*files.viewport());
+        // The list is on screen once its viewport has been painted and its
+        // items are laid out (the scroll bar knows their extent).
+        const auto untilPainted = [&] {
+            while (watch.paints.empty() || files.verticalScrollBar()->maximum() == 0) {
+                QCoreApplication::processEvents();
+            }
+            return clock.nsecsElapsed() / 1e6;
+        };
+        QTimer::singleShot(0, [&] {
+            opens.push_back(untilPainted());
+            // Listed afresh while shown, as opening the folder again does.
+            path.File1.setPath(QDir::homePath());
+            spin(50);
+            watch.clear();
+            clock.start();
+            path.File1.setPath(pictures);
+            listings.push_back(untilPainted());
+            path.cmdCancel_Click();
+        });
+        clock.start();
+        path.ShowModal();
+        if (files.count() != 10000) std::printf("  (the list holds %d names)\n", files.count());
+        forms.frmMain().Hide();
+    }
+    std::printf("  reading and sorting the names: %.1f ms\n", read);
+    verdict("chooser created at start-up", median(creations), "ms", 0, 5);
+    verdict("first opening, until the list is painted", median(opens), "ms", 0, 1e9);
+    verdict("listing the folder, until painted", median(listings), "ms", 0, 1e9);
+    verdict("listing / reading and sorting", median(listings) / read, "x", 0, 3);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
+    const int cap = argc > 2 ? std::atoi(argv[2]) : 0;
+    const QString pictures = qEnvironmentVariable("MOTION_PICTURES");
+    QApplication app(argc, argv);
+    QApplication::setFont(platform::sansSerifFont(8));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    std::printf("screen %dx%d, refresh rate reported %.1f Hz\n", screen->size().width(),
+                screen->size().height(), screen->refreshRate());
+    if (what == "chooser" || what == "all") chooser(pictures);
+    Program program;
+    if (what == "slides" || what == "all") slides(program);
+    if (what == "layout" || what == "all") layout(program);
+    if (what == "about" || what == "all") about(program);
+    if (what == "shuffle" || what == "all") shuffle(program, cap);
+    std::fflush(stdout);
+    std::_Exit(0);  // as the program ends: no window's Unload runs
+}
