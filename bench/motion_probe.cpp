@@ -5,7 +5,7 @@
 //   parquo-bench-motion-probe [slides|shuffle|layout|about|chooser|all] [shuffle tick cap]
 //
 // slides   a player's slide of 50, 200 and 600 pixels: duration, paints of the
-//          moving tile, distinct positions shown, shortest gap between paints
+//          moving tile, distinct positions shown, the most paints in one display frame
 //          and the first step against the mean step (a jump at the start);
 // shuffle  Shuffle, then Solve, on 12 x 10 with small and with large tiles;
 // layout   a 12 x 10 layout (Quick Solve, and Choose Picture > Cancel): its
@@ -93,8 +93,7 @@ QImage gradient(int width, int height) {
     return image;
 }
 
-// Counts what happens to widgets: paint events with the widget's place at each,
-// and the window's update requests (each one draws the window's pending area).
+// Counts the paint events of widgets, with the widget's place at each.
 class Watch : public QObject {
 public:
     struct Paint {
@@ -103,14 +102,9 @@ public:
         Clock::time_point when;
     };
     std::vector<Paint> paints;
-    int updateRequests = 0;
-    QWidget* window = nullptr;
 
     void watch(QWidget& widget) { widget.installEventFilter(this); }
-    void clear() {
-        paints.clear();
-        updateRequests = 0;
-    }
+    void clear() { paints.clear(); }
     int paintsOf(const QWidget& widget) const {
         return static_cast<int>(std::count_if(paints.begin(), paints.end(),
                                               [&](const Paint& p) { return p.widget == &widget; }));
@@ -122,7 +116,6 @@ protected:
             auto* widget = static_cast<QWidget*>(target);
             paints.push_back({target, widget->pos(), Clock::now()});
         }
-        if (e->type() == QEvent::UpdateRequest && target == window) ++updateRequests;
         return false;
     }
 };
@@ -151,6 +144,10 @@ struct Program {
 // --- Slides -------------------------------------------------------------------
 
 void slides(Program& program) {
+    double hz = QGuiApplication::primaryScreen()->refreshRate();
+    if (!(hz >= 1)) hz = 60;
+    const auto framePeriod =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / hz));
     std::printf("Slides (a player's click; 5 x 4 board, horizontal slides)\n");
     for (const int pitch : {50, 200, 600}) {
         const int cell = pitch - 1;
@@ -160,7 +157,7 @@ void slides(Program& program) {
         QWidget& view = main.Picture1(tile).widget();
         Watch watch;
         watch.watch(view);
-        std::vector<double> durations, paints, positions, gaps, jumps;
+        std::vector<double> durations, paints, positions, perFrame, jumps;
         for (int run = 0; run < 9; ++run) {
             watch.clear();
             const QPoint start = view.pos();
@@ -168,29 +165,36 @@ void slides(Program& program) {
             main.Picture1_Click(tile);
             durations.push_back(msSince(began));
             spin(40);
-            std::vector<int> shown;  // distances from the start, as painted
-            double gap = 1e9;
-            for (size_t i = 0; i < watch.paints.size(); ++i) {
-                const int d = std::abs(watch.paints[i].at.x() - start.x());
-                if (d == 0) continue;
-                if (shown.empty() || shown.back() != d) shown.push_back(d);
-                if (i > 0) {
-                    gap = std::min(gap, std::chrono::duration<double, std::milli>(
-                                            watch.paints[i].when - watch.paints[i - 1].when)
-                                            .count());
-                }
+            std::vector<int> shown;       // distances from the start, as painted
+            std::map<long, int> inFrame;  // paints in each display frame since the click
+            for (const Watch::Paint& paint : watch.paints) {
+                const int d = std::abs(paint.at.x() - start.x());
+                if (d != 0 && (shown.empty() || shown.back() != d)) shown.push_back(d);
+                ++inFrame[static_cast<long>((paint.when - began) / framePeriod)];
+            }
+            int most = 0;
+            for (const auto& [frame, count] : inFrame) most = std::max(most, count);
+            if (qEnvironmentVariableIsSet("MOTION_DEBUG")) {
+                for (const Watch::Paint& paint : watch.paints)
+                    std::printf(
+                        " %.1f@%d",
+                        std::chrono::duration<double, std::milli>(paint.when - began).count(),
+                        paint.at.x());
+                std::printf("\n");
             }
             paints.push_back(static_cast<double>(watch.paints.size()));
             positions.push_back(static_cast<double>(shown.size()));
-            gaps.push_back(watch.paints.size() > 1 ? gap : 0);
-            const double mean = shown.empty() ? 1 : static_cast<double>(shown.back()) / shown.size();
+            perFrame.push_back(most);
+            const double mean =
+                shown.empty() ? 1 : static_cast<double>(shown.back()) / shown.size();
             jumps.push_back(shown.empty() ? 0 : shown.front() / mean);
         }
         std::printf(" %d px (median of %zu):\n", pitch, durations.size());
         verdict("slide duration", median(durations), "ms", 100, 150);
         verdict("paints of the moving tile", median(paints), "", 6, 9);
         verdict("distinct positions shown", median(positions), "", 6, 1e9);
-        verdict("shortest gap between paints", median(gaps), "ms", 15, 1e9);
+        verdict("most paints in one display frame (worst run)",
+                *std::max_element(perFrame.begin(), perFrame.end()), "", 0, 1);
         verdict("first step / mean step (1 = no jump)", median(jumps), "", 0, 1.5);
     }
 }
@@ -239,10 +243,11 @@ void shuffle(Program& program, int cap) {
     const RunTimes large = shuffleAndSolve(program, gradient(3000, 2100), cap);
     for (const auto& [name, t] : {std::pair{"40 x 36 tiles (480 x 360)", small},
                                   std::pair{"250 x 210 tiles (3000 x 2100)", large}}) {
-        std::printf("  %-30s Shuffle %8.1f s (%d ticks, %.1f ms each)  Solve %7.1f s (%d ticks, "
-                    "%.1f ms each)\n",
-                    name, t.shuffle / 1000, t.shuffleTicks, t.shuffle / t.shuffleTicks,
-                    t.solve / 1000, t.solveTicks, t.solve / std::max(1, t.solveTicks));
+        std::printf(
+            "  %-30s Shuffle %8.1f s (%d ticks, %.1f ms each)  Solve %7.1f s (%d ticks, "
+            "%.1f ms each)\n",
+            name, t.shuffle / 1000, t.shuffleTicks, t.shuffle / t.shuffleTicks, t.solve / 1000,
+            t.solveTicks, t.solve / std::max(1, t.solveTicks));
     }
     verdict("Shuffle, large tiles / small tiles", large.shuffle / small.shuffle, "x", 0, 1.1);
     verdict("Solve, large tiles / small tiles", large.solve / small.solve, "x", 0, 1.1);
@@ -259,8 +264,7 @@ void layout(Program& program) {
     program.load(gradient(480, 360), 12, 10);
     FrmMain& main = program.main;
     Watch watch;
-    watch.window = &main.window();
-    watch.watch(main.window());
+    watch.watch(main.client());
     std::vector<double> handler, onScreen, drawn;
     for (int run = 0; run < 8; ++run) {
         const int columns = run % 2 ? 12 : 11;
@@ -275,7 +279,7 @@ void layout(Program& program) {
         const auto began = Clock::now();
         main.mnuFileChoose_Click();
         handler.push_back(msSince(began));
-        drawn.push_back(watch.updateRequests);
+        drawn.push_back(watch.paintsOf(main.client()));
         // The board is on screen when that tile is painted in its new place.
         double seen = -1;
         for (const Watch::Paint& paint : watch.paints) {
@@ -290,7 +294,7 @@ void layout(Program& program) {
     }
     verdict("new board on screen after", median(onScreen), "ms", 0, 60);
     verdict("Choose > Cancel handler (with the slide-out)", median(handler), "ms", 0, 250);
-    verdict("window drawn during it (slide-out frames incl.)", median(drawn), "", 0, 10);
+    verdict("board drawn during it (with the slide-out)", median(drawn), "", 1, 10);
 }
 
 // --- About box --------------------------------------------------------------------
@@ -308,12 +312,11 @@ void about(Program& program) {
     box.Show();
     spin(600);
     Watch watch;
-    watch.window = &box.window();
-    watch.watch(box.window());
+    watch.watch(box.client());
     watch.watch(box.Label1.widget());
     watch.watch(box.cmdOK.widget());
     for (short k = 0; k < 9; ++k) watch.watch(box.Picture1(k).widget());
-    std::vector<double> moving, others, requests, durations;
+    std::vector<double> moving, others, drawn, durations;
     const double cpuBefore = cpuSeconds();
     const auto began = Clock::now();
     for (int move = 0; move < 10; ++move) {
@@ -323,14 +326,15 @@ void about(Program& program) {
         durations.push_back(msSince(start));
         spin(20);
         int ofMoving = 0;
-        for (short k = 0; k < 9; ++k) ofMoving = std::max(ofMoving, watch.paintsOf(box.Picture1(k).widget()));
+        for (short k = 0; k < 9; ++k)
+            ofMoving = std::max(ofMoving, watch.paintsOf(box.Picture1(k).widget()));
         moving.push_back(ofMoving);
         others.push_back(watch.paintsOf(box.Label1.widget()) + watch.paintsOf(box.cmdOK.widget()));
-        requests.push_back(watch.updateRequests);
+        drawn.push_back(watch.paintsOf(box.client()));
     }
     const double busy = (cpuSeconds() - cpuBefore) / (msSince(began) / 1000);
     verdict("paints of the moving flag per move", median(moving), "", 1, 9);
-    verdict("window drawn per move", median(requests), "", 1, 9);
+    verdict("window area drawn per move", median(drawn), "", 1, 9);
     verdict("paints of the title and OK per move", median(others), "", 0, 0);
     verdict("move duration", median(durations), "ms", 0, 150);
     std::printf("  CPU while moving back to back: %.0f %%\n", busy * 100);

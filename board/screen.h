@@ -3,6 +3,7 @@
 // edges, which the slide animation moves, and the three counter labels.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/checked_int.h"
@@ -21,6 +22,12 @@ public:
     // A slide has moved `tile` to its new cell in the model; its view is
     // about to be animated there.
     virtual void tileMoving(platform::Int16 /*tile*/) {}
+    // The slide's animation: `steps` moves tile view `tile` by `twips` in
+    // one-twip steps, back to back; the screen decides what of it is seen.
+    virtual void showMotion(platform::Int16 /*tile*/, int /*twips*/,
+                            const std::function<void()>& steps) {
+        steps();
+    }
 
     virtual void setMovesLabel(const std::string& caption) = 0;
     virtual void setComputerLabel(const std::string& caption) = 0;

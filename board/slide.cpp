@@ -60,13 +60,15 @@ Int16 Board::stepCount(Int16 direction) const {
 }
 
 void Board::stepEdge(Int16 tile, bool horizontal, float twips, Int16 steps) {
-    for (Int16 s = 1; s <= steps; s += 1) {
-        if (horizontal) {
-            screen_->setTileLeft(tile, screen_->tileLeft(tile) + twips);
-        } else {
-            screen_->setTileTop(tile, screen_->tileTop(tile) + twips);
+    screen_->showMotion(tile, steps.value(), [&] {
+        for (Int16 s = 1; s <= steps; s += 1) {
+            if (horizontal) {
+                screen_->setTileLeft(tile, screen_->tileLeft(tile) + twips);
+            } else {
+                screen_->setTileTop(tile, screen_->tileTop(tile) + twips);
+            }
         }
-    }
+    });
 }
 
 }  // namespace board

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/forms/icons.h"
+#include "platform/forms/pacing.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ void FrmAbout::Timer1_Timer() {
     if (Phase_ == 21) Phase_ = 1;
     const Move& move = kMoves[Phase_.value() - 1];
     platform::PictureBox& box = Picture1(move.element);
+    const float distance = kStepsPerMove * (move.vertical ? kVerticalStep : kHorizontalStep);
+    const platform::pacing::Motion motion(box, platform::twipsToPixels(distance));
     for (int step = 0; step < kStepsPerMove; ++step) {
         if (move.vertical) {
             box.setTop(box.Top() + move.sign * kVerticalStep);

@@ -8,6 +8,7 @@
 #include "platform/files/file_system.h"
 #include "platform/forms/keyboard.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/pacing.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_fit.h"
 #include "windows/about_window.h"
@@ -292,6 +293,11 @@ void FrmMain::setTileTop(Int16 tile, float twips) {
 void FrmMain::tileMoving(Int16 tile) {
     lblSolved.hide();
     Picture1(tile).setAccessibleDescription(tilePlace(tile));
+}
+
+void FrmMain::showMotion(Int16 tile, int twips, const std::function<void()>& steps) {
+    const platform::pacing::Motion motion(Picture1(tile), platform::twipsToPixels(twips));
+    steps();
 }
 
 void FrmMain::setMovesLabel(const std::string& caption) {

@@ -80,6 +80,7 @@ private:
     void setTileLeft(platform::Int16 tile, float twips) override;
     void setTileTop(platform::Int16 tile, float twips) override;
     void tileMoving(platform::Int16 tile) override;
+    void showMotion(platform::Int16 tile, int twips, const std::function<void()>& steps) override;
     void setMovesLabel(const std::string& caption) override;
     void setComputerLabel(const std::string& caption) override;
     void setPlayerLabel(const std::string& caption) override;

@@ -40,7 +40,7 @@ void Control::place() {
     const QRect old = widget_->geometry();
     if (target == old) return;
     widget_->setGeometry(target);
-    if (target.topLeft() != old.topLeft()) moved(old);
+    if (target.topLeft() != old.topLeft()) moved();
 }
 
 }  // namespace platform

@@ -41,7 +41,7 @@ public:
 protected:
     Control(QWidget* widget, const TwipsRect& design);
     // Called after the control's pixel position has changed.
-    virtual void moved(const QRect& /*oldGeometry*/) {}
+    virtual void moved() {}
 
 private:
     void setEdge(float TwipsRect::*edge, float twips);

@@ -313,8 +313,8 @@ void PictureBox::onClick(Handler handler) {
     view_->click = [handler = std::move(handler)] { trapErrors(handler); };
 }
 
-void PictureBox::moved(const QRect& oldGeometry) {
-    pacing::present(*view_, oldGeometry);
+void PictureBox::moved() {
+    pacing::present(*view_);
 }
 
 // --- PictureBoxArray --------------------------------------------------------

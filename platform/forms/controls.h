@@ -111,7 +111,7 @@ public:
     void onClick(Handler handler);
 
 protected:
-    void moved(const QRect& oldGeometry) override;
+    void moved() override;
 
 private:
     PictureView* view_;

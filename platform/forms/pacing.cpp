@@ -1,21 +1,33 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/forms/pacing.h"
 
-#include <QRect>
+#include <QCoreApplication>
+#include <QScreen>
 #include <QWidget>
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <thread>
+
+#include "platform/forms/control.h"
 
 namespace platform::pacing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 bool paced = true;
-Clock::time_point nextFrame;
+Motion* active = nullptr;
+Clock::time_point tickDeadline = Clock::time_point::max();
 
-constexpr auto kPerPixel = std::chrono::microseconds(1000);
-// After a pause longer than this a new motion starts; it does not catch up.
-constexpr auto kRestartAfter = std::chrono::milliseconds(30);
+Clock::duration framePeriodOf(const QWidget& widget) {
+    const QScreen* screen = widget.screen();
+    double hz = screen ? screen->refreshRate() : 0;
+    if (!(hz >= 1)) hz = kFallbackRefreshHz;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / hz));
+}
+
+// Draws what every window has waiting to be drawn; handles no other event.
+void drawPending() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
 
 }  // namespace
 
@@ -26,15 +38,63 @@ bool enabled() {
     return paced;
 }
 
-void present(QWidget& moved, const QRect& oldRect) {
-    QWidget* window = moved.window();
-    if (!paced || !window->isVisible() || window->isMinimized() || !moved.isVisible()) return;
-    if (QWidget* parent = moved.parentWidget()) parent->repaint(oldRect.united(moved.geometry()));
+Tick::Tick(std::chrono::milliseconds interval) : outerDeadline_(tickDeadline) {
+    tickDeadline = Clock::now() + interval - kTickReserve;
+}
 
-    const auto now = Clock::now();
-    if (nextFrame + kRestartAfter < now) nextFrame = now;
-    nextFrame += kPerPixel;
-    std::this_thread::sleep_until(nextFrame);
+Tick::~Tick() {
+    tickDeadline = outerDeadline_;
+}
+
+Motion::Motion(const Control& moving, int distancePixels) {
+    QWidget& widget = moving.widget();
+    if (!paced || active || !widget.isVisible() || widget.window()->isMinimized()) return;
+    began_ = Clock::now();
+    framePeriod_ = framePeriodOf(widget);
+    Clock::duration length = kMotionDuration;
+    if (tickDeadline != Clock::time_point::max()) {
+        length = std::min(length, std::max(Clock::duration::zero(), tickDeadline - began_));
+    }
+    frames_ = std::max(1, static_cast<int>(length / framePeriod_));
+    distance_ = std::max(1, distancePixels);
+    widget_ = &widget;
+    start_ = widget.pos();
+    shown_ = widget.geometry();
+    active = this;
+    drawPending();
+}
+
+Motion::~Motion() {
+    if (!widget_) return;
+    if (shownFrame_ < frames_ || shown_ != widget_->geometry()) presentFrame(frames_);
+    active = nullptr;
+}
+
+// The first position that reaches a frame's share of the way is shown at that
+// frame's time; the positions in between are never drawn. When drawing is
+// slower than the display, a frame whose time has passed is left out, so the
+// motion still keeps to its time and draws at most once per frame.
+void Motion::moved(const QWidget& widget) {
+    if (&widget != widget_) return;
+    const double progress = (widget.pos() - start_).manhattanLength() / distance_;
+    const int frame = std::min(frames_, static_cast<int>(std::floor(progress * frames_ + 1e-9)));
+    if (frame <= shownFrame_) return;
+    const auto elapsedFrames = static_cast<int>((Clock::now() - began_) / framePeriod_);
+    if (frame < frames_ && frame < elapsedFrames) return;
+    presentFrame(frame);
+}
+
+void Motion::presentFrame(int frame) {
+    std::this_thread::sleep_until(began_ + frame * framePeriod_);
+    const QRect area = shown_.united(widget_->geometry());
+    shown_ = widget_->geometry();
+    shownFrame_ = frame;
+    if (QWidget* parent = widget_->parentWidget()) parent->repaint(area);
+    drawPending();
+}
+
+void present(const QWidget& moved) {
+    if (active) active->moved(moved);
 }
 
 }  // namespace platform::pacing

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/forms/message_box.h"
+#include "platform/forms/pacing.h"
 
 namespace platform {
 namespace {
@@ -48,7 +49,10 @@ void Timer::fire() {
         return;
     }
     tickRunning = true;
-    trapErrors(onTick_);
+    {
+        const pacing::Tick tick(std::chrono::milliseconds(timer_.interval()));
+        trapErrors(onTick_);
+    }
     tickRunning = false;
     deliverPendingTicks();
 }
