@@ -48,11 +48,12 @@ FrmPath::FrmPath(Forms& forms)
     File1.onDblClick([this] { File1_DblClick(); });
     cmdOK.onClick([this] { cmdOK_Click(); });
     cmdCancel.onClick([this] { cmdCancel_Click(); });
-    startBrowsing();
 }
 
-// A fresh chooser starts in the user's pictures folder, else the home folder.
-void FrmPath::startBrowsing() {
+// A fresh chooser starts in the user's pictures folder, else the home folder,
+// unless a folder has been opened meanwhile.
+void FrmPath::beforeFirstShow() {
+    if (!Dir1.Path().isEmpty()) return;
     const QString start = platform::startFolder();
     Drive1.setDrive(Drive1.driveOf(start));
     platform::trapErrors([this, start] { Dir1.setPath(start); });

@@ -42,7 +42,8 @@ private:
     void composePath();
     // The path that OK loads: txtPath's text, taken in the folder shown.
     QString chosenPath() const;
-    void startBrowsing();
+    // The start folder is listed when the chooser first shows, not at start-up.
+    void beforeFirstShow() override;
 
     Forms& forms_;
 };

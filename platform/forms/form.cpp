@@ -183,6 +183,10 @@ void Form::applySize() {
 }
 
 void Form::Show() {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        beforeFirstShow();
+    }
     if (!sized_) applySize();
     window_->show();
     window_->raise();

@@ -67,6 +67,8 @@ public:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Unload() {}
+    // Runs once, just before the window first shows: work its hidden life never needs.
+    virtual void beforeFirstShow() {}
 
     // What the close box does; set by the window's slot.
     std::function<void()> closeBoxAction;
@@ -97,6 +99,7 @@ private:
     float width_ = -1;  // < 0 until written
     float height_ = -1;
     bool sized_ = false;
+    bool shownBefore_ = false;
     QSize appliedExtra_;
     QEventLoop* modalLoop_ = nullptr;
     CommandButton* defaultButton_ = nullptr;

@@ -179,6 +179,9 @@ FileList::FileList(Form& form, const TwipsRect& design, const QString& pattern)
     auto* list = static_cast<KeyboardList*>(&widget());
     list_ = list;
     list_->setAccessibleName(QStringLiteral("Files"));
+    // One line each: measuring every name of a large folder costs more than reading it.
+    list_->setUniformItemSizes(true);
+    list_->setTextElideMode(Qt::ElideMiddle);  // a name too long keeps its end in sight
     QObject::connect(list_, &QListWidget::itemClicked, [this] {
         if (click_) trapErrors(click_);
     });

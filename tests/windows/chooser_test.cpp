@@ -81,11 +81,14 @@ TEST(Chooser, FirstShowHasTheStartingBoardSizeAndAnEmptyPath) {
     EXPECT_EQ(chooser.scrHeight.Min().value(), 2);
     EXPECT_EQ(chooser.scrHeight.Max().value(), 10);
     EXPECT_EQ(chooser.defaultButton(), &chooser.cmdOK);
-    EXPECT_EQ(chooser.Dir1.Path(), platform::startFolder());
-    EXPECT_EQ(chooser.File1.Path(), chooser.Dir1.Path());
+    // Nothing is listed while the chooser has never been shown.
+    EXPECT_EQ(chooser.Dir1.Path(), "");
+    EXPECT_EQ(c.list(chooser.File1).count(), 0);
     bool shown = false;
     c.choose([&](FrmPath& dialog) {
         shown = dialog.Visible() && dialog.isModalShowing();
+        EXPECT_EQ(dialog.Dir1.Path(), platform::startFolder());
+        EXPECT_EQ(dialog.File1.Path(), dialog.Dir1.Path());
         EXPECT_EQ(dialog.scrWidth.Value().value(), 5);
         EXPECT_EQ(dialog.scrHeight.Value().value(), 4);
         EXPECT_EQ(dialog.lblWidth.Caption(), "Width: 5");
@@ -95,6 +98,17 @@ TEST(Chooser, FirstShowHasTheStartingBoardSizeAndAnEmptyPath) {
     });
     EXPECT_TRUE(shown);
     EXPECT_FALSE(c.chooser().Visible());
+}
+
+TEST(Chooser, FolderOpenedBeforeTheFirstShowIsKeptWhenItShows) {
+    Chooser c;
+    c.picture("kept.bmp", 10, 10);
+    c.chooser().Dir1.setPath(c.folder.path());
+    c.choose([&](FrmPath& dialog) {
+        EXPECT_EQ(dialog.Dir1.Path(), c.folder.path());
+        EXPECT_EQ(c.list(dialog.File1).count(), 1);
+        dialog.cmdCancel_Click();
+    });
 }
 
 TEST(Chooser, OkWithAnEmptyPathSaysSoAndStays) {
