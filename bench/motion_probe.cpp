@@ -157,6 +157,7 @@ void slides(Program& program) {
         QWidget& view = main.Picture1(tile).widget();
         Watch watch;
         watch.watch(view);
+        watch.watch(main.client());  // each repaint of the moving area starts there
         std::vector<double> durations, paints, positions, perFrame, jumps;
         for (int run = 0; run < 9; ++run) {
             watch.clear();
@@ -168,21 +169,25 @@ void slides(Program& program) {
             std::vector<int> shown;       // distances from the start, as painted
             std::map<long, int> inFrame;  // paints in each display frame since the click
             for (const Watch::Paint& paint : watch.paints) {
+                if (paint.widget == &main.client()) {
+                    ++inFrame[static_cast<long>((paint.when - began) / framePeriod)];
+                    continue;
+                }
                 const int d = std::abs(paint.at.x() - start.x());
                 if (d != 0 && (shown.empty() || shown.back() != d)) shown.push_back(d);
-                ++inFrame[static_cast<long>((paint.when - began) / framePeriod)];
             }
             int most = 0;
             for (const auto& [frame, count] : inFrame) most = std::max(most, count);
             if (qEnvironmentVariableIsSet("MOTION_DEBUG")) {
                 for (const Watch::Paint& paint : watch.paints)
-                    std::printf(
-                        " %.1f@%d",
-                        std::chrono::duration<double, std::milli>(paint.when - began).count(),
-                        paint.at.x());
+                    if (paint.widget == &view)
+                        std::printf(
+                            " %.1f@%d",
+                            std::chrono::duration<double, std::milli>(paint.when - began).count(),
+                            paint.at.x());
                 std::printf("\n");
             }
-            paints.push_back(static_cast<double>(watch.paints.size()));
+            paints.push_back(watch.paintsOf(view));
             positions.push_back(static_cast<double>(shown.size()));
             perFrame.push_back(most);
             const double mean =
@@ -193,7 +198,7 @@ void slides(Program& program) {
         verdict("slide duration", median(durations), "ms", 100, 150);
         verdict("paints of the moving tile", median(paints), "", 6, 9);
         verdict("distinct positions shown", median(positions), "", 6, 1e9);
-        verdict("most paints in one display frame (worst run)",
+        verdict("most repaints in one display frame (worst run)",
                 *std::max_element(perFrame.begin(), perFrame.end()), "", 0, 1);
         verdict("first step / mean step (1 = no jump)", median(jumps), "", 0, 1.5);
     }

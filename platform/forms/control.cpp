@@ -37,10 +37,11 @@ void Control::place() {
     const QRect target(twipsToPixels(rect_.left), twipsToPixels(rect_.top),
                        std::max(0, twipsToPixels(rect_.width)),
                        std::max(0, twipsToPixels(rect_.height)));
-    const QRect old = widget_->geometry();
-    if (target == old) return;
+    if (target != widget_->geometry()) applyGeometry(target);
+}
+
+void Control::applyGeometry(const QRect& target) {
     widget_->setGeometry(target);
-    if (target.topLeft() != old.topLeft()) moved();
 }
 
 }  // namespace platform

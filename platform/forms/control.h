@@ -40,8 +40,8 @@ public:
 
 protected:
     Control(QWidget* widget, const TwipsRect& design);
-    // Called after the control's pixel position has changed.
-    virtual void moved() {}
+    // Puts the widget at its new pixel place.
+    virtual void applyGeometry(const QRect& target);
 
 private:
     void setEdge(float TwipsRect::*edge, float twips);

@@ -313,8 +313,8 @@ void PictureBox::onClick(Handler handler) {
     view_->click = [handler = std::move(handler)] { trapErrors(handler); };
 }
 
-void PictureBox::moved() {
-    pacing::present(*view_);
+void PictureBox::applyGeometry(const QRect& target) {
+    if (!pacing::hold(*view_, target)) view_->setGeometry(target);
 }
 
 // --- PictureBoxArray --------------------------------------------------------

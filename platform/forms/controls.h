@@ -111,7 +111,7 @@ public:
     void onClick(Handler handler);
 
 protected:
-    void moved() override;
+    void applyGeometry(const QRect& target) override;
 
 private:
     PictureView* view_;

@@ -60,13 +60,14 @@ Motion::Motion(const Control& moving, int distancePixels) {
     widget_ = &widget;
     start_ = widget.pos();
     shown_ = widget.geometry();
+    target_ = shown_;
     active = this;
     drawPending();
 }
 
 Motion::~Motion() {
     if (!widget_) return;
-    if (shownFrame_ < frames_ || shown_ != widget_->geometry()) presentFrame(frames_);
+    if (shownFrame_ < frames_ || shown_ != target_) presentFrame(frames_);
     active = nullptr;
 }
 
@@ -74,27 +75,30 @@ Motion::~Motion() {
 // frame's time; the positions in between are never drawn. When drawing is
 // slower than the display, a frame whose time has passed is left out, so the
 // motion still keeps to its time and draws at most once per frame.
-void Motion::moved(const QWidget& widget) {
-    if (&widget != widget_) return;
-    const double progress = (widget.pos() - start_).manhattanLength() / distance_;
+bool Motion::hold(const QWidget& widget, const QRect& target) {
+    if (&widget != widget_) return false;
+    target_ = target;
+    const double progress = (target.topLeft() - start_).manhattanLength() / distance_;
     const int frame = std::min(frames_, static_cast<int>(std::floor(progress * frames_ + 1e-9)));
-    if (frame <= shownFrame_) return;
+    if (frame <= shownFrame_) return true;
     const auto elapsedFrames = static_cast<int>((Clock::now() - began_) / framePeriod_);
-    if (frame < frames_ && frame < elapsedFrames) return;
+    if (frame < frames_ && frame < elapsedFrames) return true;
     presentFrame(frame);
+    return true;
 }
 
 void Motion::presentFrame(int frame) {
     std::this_thread::sleep_until(began_ + frame * framePeriod_);
-    const QRect area = shown_.united(widget_->geometry());
-    shown_ = widget_->geometry();
+    widget_->setGeometry(target_);
+    const QRect area = shown_.united(target_);
+    shown_ = target_;
     shownFrame_ = frame;
     if (QWidget* parent = widget_->parentWidget()) parent->repaint(area);
     drawPending();
 }
 
-void present(const QWidget& moved) {
-    if (active) active->moved(moved);
+bool hold(const QWidget& widget, const QRect& target) {
+    return active && active->hold(widget, target);
 }
 
 }  // namespace platform::pacing

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Visible motion. A control moved back to back by its caller, with no event
 // handled in between, would show only where it ends. Inside a Motion its moves
-// reach the screen on display frames instead: one repaint of the moving area
-// per frame, spread evenly over the motion's duration, whatever the distance.
-// Moves outside a motion (a layout) are drawn as usual, at once, when the
-// event loop next paints.
+// reach the screen on display frames instead: the control takes its new place
+// and is repainted once per frame, spread evenly over the motion's duration,
+// whatever the distance; the places in between are never drawn. Moves outside
+// a motion (a layout) are drawn as usual, at once, when the event loop paints.
 #pragma once
 
 #include <QRect>
@@ -55,8 +55,8 @@ public:
     Motion(const Motion&) = delete;
     Motion& operator=(const Motion&) = delete;
 
-    // Called by the control after each change of its pixel position.
-    void moved(const QWidget& widget);
+    // Takes the widget's new place if this motion moves it.
+    bool hold(const QWidget& widget, const QRect& target);
 
 private:
     void presentFrame(int frame);
@@ -66,12 +66,14 @@ private:
     double distance_ = 1;
     int frames_ = 1;
     int shownFrame_ = 0;
-    QRect shown_;  // where the control was last drawn
+    QRect shown_;   // where the control was last drawn
+    QRect target_;  // where it is now, to be drawn on the next frame due
     Clock::time_point began_;
     Clock::duration framePeriod_{};
 };
 
-// Called after `moved` has changed its pixel position.
-void present(const QWidget& moved);
+// A motion that moves `widget` takes its new place `target` and draws it when
+// its frame is due; false when no motion moves it (the caller then places it).
+bool hold(const QWidget& widget, const QRect& target);
 
 }  // namespace platform::pacing
