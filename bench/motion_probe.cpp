@@ -5,17 +5,18 @@
 //   parquo-bench-motion-probe [slides|shuffle|layout|about|chooser|all] [shuffle tick cap]
 //
 // slides   a player's slide of 50, 200 and 600 pixels: duration, paints of the
-//          moving tile, distinct positions shown, the most paints in one display frame
-//          and the first step against the mean step (a jump at the start);
+//          moving tile, distinct positions shown, the most repaints in one
+//          display frame and the first step against the mean step (a jump at
+//          the start); MOTION_TRACE=1 prints when and where each paint was;
 // shuffle  Shuffle, then Solve, on 12 x 10 with small and with large tiles;
-// layout   a 12 x 10 layout (Quick Solve, and Choose Picture > Cancel): its
-//          time and how many times the window is drawn meanwhile;
+// layout   a new 12 x 10 layout (Choose Picture, another width, Cancel): when
+//          the new board is on screen and how often the board is drawn;
 // about    the About box: paints per move, what else is repainted, CPU while open;
-// chooser  a folder of 10,000 files: the chooser's creation and first opening
-//          against reading and sorting the names.
+// chooser  a folder of 10,000 files: the chooser's creation at start-up, its
+//          first opening and a listing, against reading and sorting the names.
 //
 // Each figure is printed with its target and PASS or FAIL. The shuffle tick cap
-// stops Shuffle after that many ticks (0: run to the end, several minutes).
+// stops Shuffle after that many ticks (0: run to the end, a few minutes).
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -178,13 +179,14 @@ void slides(Program& program) {
             }
             int most = 0;
             for (const auto& [frame, count] : inFrame) most = std::max(most, count);
-            if (qEnvironmentVariableIsSet("MOTION_DEBUG")) {
-                for (const Watch::Paint& paint : watch.paints)
-                    if (paint.widget == &view)
-                        std::printf(
-                            " %.1f@%d",
-                            std::chrono::duration<double, std::milli>(paint.when - began).count(),
-                            paint.at.x());
+            if (qEnvironmentVariableIsSet("MOTION_TRACE")) {  // when and where each paint was
+                for (const Watch::Paint& paint : watch.paints) {
+                    if (paint.widget != &view) continue;
+                    std::printf(
+                        " %.1f ms@%d",
+                        std::chrono::duration<double, std::milli>(paint.when - began).count(),
+                        paint.at.x());
+                }
                 std::printf("\n");
             }
             paints.push_back(watch.paintsOf(view));
