@@ -165,13 +165,16 @@ void slides(Program& program) {
             const QPoint start = view.pos();
             const auto began = Clock::now();
             main.Picture1_Click(tile);
+            const auto ended = Clock::now();
             durations.push_back(msSince(began));
-            spin(40);
+            spin(40);  // what the click changed besides (the solved notice) is drawn now
             std::vector<int> shown;       // distances from the start, as painted
-            std::map<long, int> inFrame;  // paints in each display frame since the click
+            std::map<long, int> inFrame;  // repaints in each display frame of the slide
             for (const Watch::Paint& paint : watch.paints) {
                 if (paint.widget == &main.client()) {
-                    ++inFrame[static_cast<long>((paint.when - began) / framePeriod)];
+                    if (paint.when <= ended) {
+                        ++inFrame[static_cast<long>((paint.when - began) / framePeriod)];
+                    }
                     continue;
                 }
                 const int d = std::abs(paint.at.x() - start.x());
@@ -181,9 +184,8 @@ void slides(Program& program) {
             for (const auto& [frame, count] : inFrame) most = std::max(most, count);
             if (qEnvironmentVariableIsSet("MOTION_TRACE")) {  // when and where each paint was
                 for (const Watch::Paint& paint : watch.paints) {
-                    if (paint.widget != &view) continue;
                     std::printf(
-                        " %.1f ms@%d",
+                        paint.widget == &view ? " %.1f ms@%d" : " (board %.1f ms)",
                         std::chrono::duration<double, std::milli>(paint.when - began).count(),
                         paint.at.x());
                 }
