@@ -96,7 +96,10 @@ QString FrmPath::chosenPath() const {
 
 void FrmPath::File1_Click() {
     composePath();
-    platform::trapErrors([this] { Image1.setPicture(platform::LoadPicture(txtPath.Text())); });
+    // At the board's size, so that OK on the same file takes this very decode.
+    platform::trapErrors([this] {
+        Image1.setPicture(platform::LoadPicture(txtPath.Text(), forms_.frmMain().pictureBound()));
+    });
 }
 
 void FrmPath::File1_DblClick() {

@@ -91,7 +91,7 @@ void FrmMain::Form_Load() {
         if (!board.First) {
             const QString path = platform::joinPath(platform::programFolder(), "leopard.jpg");
             if (platform::fileExists(path)) {
-                holdPicture(boardPicture(path));
+                holdPicture(boardPicture(path, PictureSource::Program));
                 sizeToPicture();
                 board.First = kTrue;
             }
@@ -118,8 +118,15 @@ void FrmMain::sizeToPicture() {
     setHeight(static_cast<float>((h * 15 + 1000).value()));
 }
 
-platform::Picture FrmMain::boardPicture(const QString& path) const {
-    platform::Picture picture = platform::LoadPicture(path);
+QSize FrmMain::pictureBound() const {
+    return platform::boardPictureBound(screenRoom());
+}
+
+platform::Picture FrmMain::boardPicture(const QString& path, PictureSource source) const {
+    // Decoded straight at the board's size when it is too large for the screen.
+    platform::Picture picture = source == PictureSource::Program
+                                    ? platform::LoadOwnPicture(path, pictureBound())
+                                    : platform::LoadPicture(path, pictureBound());
     const QSize own(picture.widthPixels(), picture.heightPixels());
     const QSize fitted = platform::boardPictureSize(own, screenRoom());
     // The full-size picture is released here: only the scaled one is kept.

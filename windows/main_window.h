@@ -44,10 +44,16 @@ public:
     void PopLables() { board.PopLables(); }
     // Sizes the window to the clipper's picture and the chooser's width.
     void sizeToPicture();
+    // The largest picture the board takes on this window's screen.
+    QSize pictureBound() const;
+    // Where a picture comes from: the program's own default picture is decoded in
+    // the program, a file the user picked in the confined picture helper.
+    enum class PictureSource { Program, User };
     // The picture at `path` as the board takes it: scaled down to fit this
     // window's screen when it is too large. Raises an error that names the file
     // and says what is wrong, having changed nothing, when it cannot be taken.
-    platform::Picture boardPicture(const QString& path) const;
+    platform::Picture boardPicture(const QString& path,
+                                   PictureSource source = PictureSource::User) const;
     // Gives the clipper the board's picture and the viewer its own copy.
     void holdPicture(const platform::Picture& picture);
 

@@ -2,12 +2,14 @@
 #include "platform/files/file_system.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/file_name.h"
 #include "platform/runtime_error.h"
 
 namespace platform {
@@ -42,15 +45,42 @@ bool isWithin(const QString& path, const QString& root) {
     throw RuntimeError(ErrorCode::FileUnreadable, quoted + " cannot be opened: " + reason + ".");
 }
 
-// Names in the folder passing the filters, hidden ones left out (QDir::Hidden
-// is not set), sorted ignoring case with ties broken by exact order.
-QStringList visibleNames(const QString& folder, QDir::Filters filters,
-                         const QStringList& globs = {}) {
-    QDir dir(folder);
-    dir.setFilter(filters);  // without QDir::CaseSensitive, globs ignore case
-    dir.setNameFilters(globs);
-    dir.setSorting(QDir::Unsorted);
-    QStringList names = dir.entryList();
+enum class EntryType { Files, Folders };
+
+bool matchesAny(const QString& name, const QList<QRegularExpression>& globs) {
+    if (globs.isEmpty()) return true;
+    // The matcher refuses text with lone surrogates, the stray bytes of a non-UTF-8 name.
+    QString text = name;
+    for (QChar& c : text)
+        if (c.isSurrogate()) c = QChar::ReplacementCharacter;
+    return std::any_of(globs.begin(), globs.end(),
+                       [&](const QRegularExpression& glob) { return glob.match(text).hasMatch(); });
+}
+
+// Names in the folder of regular files or of folders (links followed), hidden ones left
+// out, sorted ignoring case with ties broken by exact order. Read with readdir so that
+// names that are not valid UTF-8 are listed too (see file_name.h).
+QStringList visibleNames(const QString& folder, EntryType type, const QStringList& globs = {}) {
+    QList<QRegularExpression> patterns;
+    for (const QString& glob : globs)
+        patterns.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob),
+                                           QRegularExpression::CaseInsensitiveOption));
+    QStringList names;
+    const QByteArray native = nativeFileName(folder);
+    DIR* dir = opendir(native.constData());
+    if (dir == nullptr) return names;
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat info {};
+        if (fstatat(dirFd, entry->d_name, &info, 0) != 0) continue;
+        const bool wanted =
+            type == EntryType::Files ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode);
+        if (!wanted) continue;
+        const QString name = fileNameFromNative(entry->d_name);
+        if (matchesAny(name, patterns)) names.append(name);
+    }
+    closedir(dir);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -82,7 +112,8 @@ void setProgramFolder(const QString& folder) {
 }
 
 bool fileExists(const QString& path) {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    struct stat info {};
+    return !path.isEmpty() && stat(nativeFileName(path).constData(), &info) == 0;
 }
 
 bool isBrowsableMount(const QString& rootPath, const QString& fileSystemType,
@@ -129,7 +160,7 @@ QString rootOf(const QString& path, const QStringList& roots) {
 
 void checkFolderReadable(const QString& folder) {
     const QString path = absoluteClean(folder);
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativeFileName(path);
     DIR* dir = opendir(native.constData());
     if (dir == nullptr) raiseFolderError(path, errno);
     closedir(dir);
@@ -150,7 +181,7 @@ std::vector<FolderEntry> folderListing(const QString& folder) {
         entries.push_back({ancestor, parts[i], i + 1, i + 1 == parts.size()});
     }
     const int childDepth = static_cast<int>(parts.size()) + 1;
-    for (const QString& name : visibleNames(path, QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& name : visibleNames(path, EntryType::Folders)) {
         entries.push_back({joinPath(path, name), name, childDepth, false});
     }
     return entries;
@@ -162,7 +193,7 @@ QStringList matchingFiles(const QString& folder, const QString& pattern) {
     for (const QString& glob : pattern.split(';', Qt::SkipEmptyParts)) {
         if (!glob.trimmed().isEmpty()) globs.append(glob.trimmed());
     }
-    return visibleNames(absoluteClean(folder), QDir::Files, globs);
+    return visibleNames(absoluteClean(folder), EntryType::Files, globs);
 }
 
 QString startFolder() {

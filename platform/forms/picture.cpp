@@ -1,13 +1,36 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/forms/picture.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <atomic>
 
+#include "platform/forms/timer.h"
 #include "platform/picture/picture_loader.h"
 
 namespace platform {
 namespace {
+
 std::atomic<std::int32_t> lastHandle{0};
+
+// While a picture decodes, windows keep painting under a busy cursor, but no timer tick or
+// other handler runs in the middle of the one that loads it.
+class DecodeWait {
+public:
+    DecodeWait() : busy_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (busy_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~DecodeWait() {
+        if (busy_) QGuiApplication::restoreOverrideCursor();
+    }
+    DecodeWait(const DecodeWait&) = delete;
+    DecodeWait& operator=(const DecodeWait&) = delete;
+
+private:
+    TickHold hold_;
+    bool busy_;
+};
+
 }  // namespace
 
 Picture::Picture(QImage image) {
@@ -41,8 +64,14 @@ Picture Picture::scaled(const QSize& size) const {
     return Picture(image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-Picture LoadPicture(const QString& path) {
-    return Picture(loadPictureFile(path));
+Picture LoadPicture(const QString& path, QSize fitWithin) {
+    const DecodeWait wait;
+    return Picture(loadPictureFile(path, fitWithin));
+}
+
+Picture LoadOwnPicture(const QString& path, QSize fitWithin) {
+    const DecodeWait wait;
+    return Picture(loadOwnPictureFile(path, fitWithin));
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -34,8 +35,12 @@ private:
     std::int32_t handle_ = 0;
 };
 
-// Reads a picture file; raises a RuntimeError that names the file and says
-// what is wrong when it is missing, unreadable or not a picture.
-Picture LoadPicture(const QString& path);
+// Reads a picture file the user picked; raises a RuntimeError that names the file and says
+// what is wrong when it is missing, unreadable or not a picture. A picture larger than a
+// non-empty `fitWithin` comes scaled down to fit it, aspect kept. The file is decoded in a
+// confined helper process; meanwhile windows repaint, but no other handler or tick runs.
+Picture LoadPicture(const QString& path, QSize fitWithin = {});
+// The same for a picture that comes with the program, decoded in the program itself.
+Picture LoadOwnPicture(const QString& path, QSize fitWithin = {});
 
 }  // namespace platform

@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 
 bool tickRunning = false;
+int ticksHeld = 0;
 std::vector<Timer*> liveTimers;
 
 }  // namespace
@@ -43,8 +44,16 @@ void Timer::setEnabled(bool enabled) {
     }
 }
 
+TickHold::TickHold() {
+    ++ticksHeld;
+}
+
+TickHold::~TickHold() {
+    if (--ticksHeld == 0 && !tickRunning) Timer::deliverPendingTicks();
+}
+
 void Timer::fire() {
-    if (tickRunning) {
+    if (tickRunning || ticksHeld > 0) {
         pending_ = true;
         return;
     }

@@ -9,6 +9,16 @@
 
 namespace platform {
 
+// While one lives, no tick runs: ticks that fall due come once each when the last one goes.
+// For waits that let windows paint but must not run a handler in the middle of another.
+class TickHold {
+public:
+    TickHold();
+    ~TickHold();
+    TickHold(const TickHold&) = delete;
+    TickHold& operator=(const TickHold&) = delete;
+};
+
 class Timer {
 public:
     Timer(int intervalMs, bool enabled, std::function<void()> onTick);
@@ -26,7 +36,8 @@ public:
     void fire();
 
 private:
-    void deliverPendingTicks();
+    friend class TickHold;
+    static void deliverPendingTicks();
 
     QTimer timer_;
     bool enabled_ = false;

@@ -16,4 +16,9 @@ QString damagedReason(PictureKind kind) {
         .arg(QLatin1String(pictureKindName(kind)));
 }
 
+QString endsEarlyReason(PictureKind kind) {
+    return QStringLiteral("ends early: part of its %1 data is missing.")
+        .arg(QLatin1String(pictureKindName(kind)));
+}
+
 }  // namespace platform

@@ -16,7 +16,20 @@ namespace platform {
     raisePictureError(ErrorCode::InvalidPicture, path, reason);
 }
 
+// What a decoder throws when it refuses a picture; the loader adds the file's name. The
+// helper sends the same reason back, so the words do not depend on where decoding ran.
+struct PictureRefusal {
+    ErrorCode code;
+    QString reason;
+};
+
+[[noreturn]] inline void refusePicture(const QString& reason) {
+    throw PictureRefusal{ErrorCode::InvalidPicture, reason};
+}
+
 // "is damaged: its JPEG data cannot be read."
 QString damagedReason(PictureKind kind);
+// "ends early: part of its GIF data is missing."
+QString endsEarlyReason(PictureKind kind);
 
 }  // namespace platform

@@ -28,10 +28,39 @@ bool fits(int width, int height, const ScreenRoom& room) {
            boardHeight + room.menuBar + room.frame.height() <= room.available.height();
 }
 
+// The largest value in [1, most] that `fitsAt` takes, 0 when none.
+template <typename Fits>
+int largestFitting(int most, Fits fitsAt) {
+    int low = 0;
+    int high = most;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (fitsAt(middle)) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
+}
+
+constexpr int kLongestSide = 32767;
+
 }  // namespace
 
-QSize boardPictureSize(QSize picture, const ScreenRoom& room) {
-    if (picture.isEmpty() || fits(picture.width(), picture.height(), room)) return picture;
+QSize boardPictureBound(const ScreenRoom& room) {
+    const int width = largestFitting(kLongestSide, [&](int w) { return fits(w, 1, room); });
+    const int height =
+        largestFitting(kTallestBoardPicture, [&](int h) { return fits(1, h, room); });
+    // Taken even if the room is too small for any picture, as by boardPictureSize.
+    return QSize(std::max(1, width), std::max(1, height));
+}
+
+QSize fittedWithin(QSize picture, QSize bound) {
+    const auto within = [&](QSize size) {
+        return size.width() <= bound.width() && size.height() <= bound.height();
+    };
+    if (picture.isEmpty() || bound.isEmpty() || within(picture)) return picture;
     // Search the longer side, so that every step of it is a step of the size.
     const bool landscape = picture.width() >= picture.height();
     const int longer = landscape ? picture.width() : picture.height();
@@ -41,18 +70,12 @@ QSize boardPictureSize(QSize picture, const ScreenRoom& room) {
             1, static_cast<int>(std::lround(static_cast<double>(side) * shorter / longer)));
         return landscape ? QSize(side, other) : QSize(other, side);
     };
-    int low = 1;  // taken even if the room is too small for any picture
-    int high = longer - 1;
-    while (low < high) {
-        const int middle = low + (high - low + 1) / 2;
-        const QSize size = sizeAt(middle);
-        if (fits(size.width(), size.height(), room)) {
-            low = middle;
-        } else {
-            high = middle - 1;
-        }
-    }
-    return sizeAt(low);
+    const int side = largestFitting(longer - 1, [&](int s) { return within(sizeAt(s)); });
+    return sizeAt(std::max(1, side));
+}
+
+QSize boardPictureSize(QSize picture, const ScreenRoom& room) {
+    return fittedWithin(picture, boardPictureBound(room));
 }
 
 }  // namespace platform

@@ -22,4 +22,14 @@ struct ScreenRoom {
 // room at every board size, else the largest size of the same aspect that does.
 QSize boardPictureSize(QSize picture, const ScreenRoom& room);
 
+// The widest and the tallest picture the board takes in the room. Width and height
+// fit independently, so a picture fits exactly when it lies within this bound, and
+// boardPictureSize(picture, room) is fittedWithin(picture, boardPictureBound(room)):
+// a decoder handed the bound returns the picture at its board size.
+QSize boardPictureBound(const ScreenRoom& room);
+
+// `picture` when it lies within `bound` (or either is empty), else the largest size of
+// the same aspect that does, its shorter side rounded to the nearest pixel.
+QSize fittedWithin(QSize picture, QSize bound);
+
 }  // namespace platform

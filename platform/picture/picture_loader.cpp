@@ -1,61 +1,94 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/picture/picture_loader.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 
-#include "platform/picture/metafile_client.h"
+#include "platform/picture/helper_client.h"
+#include "platform/picture/metafile_header.h"
 #include "platform/picture/picture_error.h"
+#include "platform/picture/picture_file.h"
 #include "platform/picture/picture_kind.h"
+#include "platform/picture/picture_limits.h"
+#include "platform/picture/raster_checks.h"
 #include "platform/picture/raster_decoder.h"
 
 namespace platform {
 namespace {
 
 QMutex settingsMutex;
-MetafileHelperSettings currentSettings;
+PictureHelperSettings currentSettings;
 
-void openForReading(QFile& file, const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) raisePictureError(ErrorCode::FileNotFound, path, "does not exist.");
-    if (info.isDir())
-        raisePictureError(ErrorCode::FileUnreadable, path, "is a folder, not a picture file.");
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString reason = file.error() == QFileDevice::PermissionsError
-                                   ? QStringLiteral("cannot be opened: permission denied.")
-                                   : QStringLiteral("cannot be opened.");
-        raisePictureError(ErrorCode::FileUnreadable, path, reason);
-    }
-}
+// The last decode, which the preview, the clipper and the viewer of one choice share.
+struct KeptPicture {
+    QString path;
+    FileVersion version;
+    QSize fitWithin;
+    QImage image;
+};
+QMutex keptMutex;
+KeptPicture kept;
 
-}  // namespace
-
-QImage loadPictureFile(const QString& path) {
-    QFile file(path);
-    openForReading(file, path);
-    const QByteArray head = file.peek(kKindProbeBytes);
-    if (head.isEmpty()) raiseInvalidPicture(path, QStringLiteral("is empty."));
+PictureKind checkedKind(const PictureFile& file, const QString& path) {
+    const QByteArray head = file.head(kKindProbeBytes);
     const PictureKind kind = pictureKindOf(head);
     if (kind == PictureKind::Unknown)
         raiseInvalidPicture(path,
                             QStringLiteral("is not a picture that Parquo can show (JPEG, BMP, "
                                            "GIF, DIB, EMF, WMF, ICO or CUR)."));
-    if (isMetafile(kind)) {
-        file.close();
-        return drawMetafile(path, kind);
-    }
-    return decodeRasterPicture(file, kind, path);
+    auto announced =
+        isMetafile(kind) ? metafileNaturalSize(kind, head) : rasterHeaderSize(kind, head);
+    if (announced && !fitsPictureLimits(announced->width, announced->height))
+        raiseInvalidPicture(path, tooLargeReason(announced->width, announced->height));
+    return kind;
 }
 
-MetafileHelperSettings metafileHelperSettings() {
+std::optional<QImage> keptPicture(const QString& path, const FileVersion& version, QSize fit) {
+    const QMutexLocker lock(&keptMutex);
+    if (kept.image.isNull() || kept.path != path || !(kept.version == version) ||
+        kept.fitWithin != fit)
+        return std::nullopt;
+    return kept.image;
+}
+
+void keep(const QString& path, const FileVersion& version, QSize fit, const QImage& image) {
+    const QMutexLocker lock(&keptMutex);
+    kept = {path, version, fit, image};
+}
+
+}  // namespace
+
+QImage loadPictureFile(const QString& path, QSize fitWithin) {
+    const PictureFile file(path);
+    if (auto image = keptPicture(path, file.version(), fitWithin)) return *image;
+    const PictureKind kind = checkedKind(file, path);
+    QImage image = decodeInHelper(file.fd(), kind, fitWithin, path);
+    keep(path, file.version(), fitWithin, image);
+    return image;
+}
+
+QImage loadOwnPictureFile(const QString& path, QSize fitWithin) {
+    const PictureFile file(path);
+    const PictureKind kind = checkedKind(file, path);
+    if (isMetafile(kind)) return loadPictureFile(path, fitWithin);
+    try {
+        return decodeRasterPicture(file.readAll(), kind, fitWithin);
+    } catch (const PictureRefusal& refusal) {
+        raisePictureError(refusal.code, path, refusal.reason);
+    }
+}
+
+PictureHelperSettings pictureHelperSettings() {
     const QMutexLocker lock(&settingsMutex);
     return currentSettings;
 }
 
-void setMetafileHelperSettings(const MetafileHelperSettings& settings) {
-    const QMutexLocker lock(&settingsMutex);
-    currentSettings = settings;
+void setPictureHelperSettings(const PictureHelperSettings& settings) {
+    {
+        const QMutexLocker lock(&settingsMutex);
+        currentSettings = settings;
+    }
+    const QMutexLocker lock(&keptMutex);
+    kept = {};
 }
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include "platform/runtime_error.h"
 
@@ -12,21 +14,30 @@ namespace platform {
 // Reads the picture file at `path`: JPEG, BMP, GIF, DIB, EMF, WMF, ICO or CUR, the kind decided
 // by the file's content, never by its name. Throws RuntimeError (ErrorCode::FileNotFound,
 // FileUnreadable or InvalidPicture) whose description names the file and says what is wrong.
-// Metafiles (EMF, WMF) are drawn at their natural size on white by parquo-picture-helper.
-QImage loadPictureFile(const QString& path);
+// Every kind is decoded by parquo-picture-helper, a confined process with bounded time,
+// memory and reply; metafiles are drawn on white at their natural size. A picture larger
+// than a non-empty `fitWithin` comes back scaled down to fit it, aspect kept. The last
+// picture decoded is kept while its file is unchanged, so loading it again costs nothing.
+QImage loadPictureFile(const QString& path, QSize fitWithin = {});
 
-// How metafiles are drawn: the helper program and the limits of each run of it. A run that
+// The same for a picture that comes with the program: raster kinds are decoded in the
+// program itself, which starts faster.
+QImage loadOwnPictureFile(const QString& path, QSize fitWithin = {});
+
+// How the helper is run: the program and the limits of each run of it. A run that
 // crashes, overruns a limit or answers nonsense becomes an InvalidPicture error.
-struct MetafileHelperSettings {
+struct PictureHelperSettings {
     // Empty: parquo-picture-helper in the running program's folder.
     QString program;
     int cpuSeconds = 3;
     int timeoutMilliseconds = 5000;
     qint64 memoryBytes = qint64{1} << 30;
+    // "NAME=value" entries: the helper's whole environment (tests steer fake helpers).
+    QStringList environment;
 };
 
-MetafileHelperSettings metafileHelperSettings();
-// For tests and unusual installs; the defaults suit the program.
-void setMetafileHelperSettings(const MetafileHelperSettings& settings);
+PictureHelperSettings pictureHelperSettings();
+// For tests and unusual installs; the defaults suit the program. Forgets the kept picture.
+void setPictureHelperSettings(const PictureHelperSettings& settings);
 
 }  // namespace platform

@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Decodes JPEG, BMP, DIB, GIF, ICO and CUR pictures in the program itself; Qt's
-// decoders for these have been fuzzed (tests/fuzz) and keep within the size limits
-// checked here before any pixel is decoded.
+// Decodes JPEG, BMP, DIB, GIF, ICO and CUR pictures with Qt's decoders, after checking
+// the file's header against the size limits and its structure for a cut-off end. Files
+// the user picks are decoded in parquo-picture-helper; the program's own picture here.
 #pragma once
 
-#include <QIODevice>
+#include <QByteArray>
 #include <QImage>
-#include <QString>
+#include <QSize>
 
 #include "platform/picture/picture_kind.h"
 
 namespace platform {
 
-// Reads the picture of the given raster kind from `device`. Throws RuntimeError naming
-// `path` when the picture is damaged or too large.
-QImage decodeRasterPicture(QIODevice& device, PictureKind kind, const QString& path);
+// Reads the picture of the given raster kind from `bytes`, scaled down with its aspect kept
+// to fit within `fitWithin` (see fittedWithin()) when that is not empty and the picture
+// is larger. Throws
+// PictureRefusal when the picture is damaged, cut off or too large.
+QImage decodeRasterPicture(const QByteArray& bytes, PictureKind kind, QSize fitWithin = {});
 
 }  // namespace platform

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// libFuzzer target for the part of the picture loader that runs inside the program: kind
-// detection, the raster decoders behind decodeRasterPicture(), the ICO/CUR directory and
-// metafile header readers, and the helper's own WMF record walker.
-#include <QBuffer>
+// libFuzzer target for the picture decoding that the helper runs: kind detection, the
+// structure checks, the raster decoders behind decodeRasterPicture(), the ICO/CUR
+// directory and metafile header readers, and the helper's own WMF record walker.
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +9,10 @@
 #include "platform/picture/helper/wmf_repair.h"
 #include "platform/picture/icon_directory.h"
 #include "platform/picture/metafile_header.h"
+#include "platform/picture/picture_error.h"
 #include "platform/picture/picture_kind.h"
+#include "platform/picture/raster_checks.h"
 #include "platform/picture/raster_decoder.h"
-#include "platform/runtime_error.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);  // gives Qt its image format plugins
@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const platform::PictureKind kind = platform::pictureKindOf(bytes);
+    platform::rasterHeaderSize(kind, bytes);
     switch (kind) {
         case platform::PictureKind::Unknown:
             return 0;
@@ -39,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default:
             break;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     try {
-        platform::decodeRasterPicture(buffer, kind, QStringLiteral("fuzz input"));
-    } catch (const platform::RuntimeError&) {
+        // Every other input also asks for a scaled-down picture, as the windows do.
+        const QSize fit = size % 2 == 0 ? QSize() : QSize(64, 48);
+        platform::decodeRasterPicture(bytes, kind, fit);
+    } catch (const platform::PictureRefusal&) {
     }
     return 0;
 }

@@ -19,8 +19,30 @@ void hogMemory() {
         std::memset(chunk, 1, kChunk);
     }
     // Every chunk fitted: the limit did not hold, so answer with a picture to fail the test.
-    const char reply[] = "PQPICT01\1\0\0\0\1\0\0\0\377\377\377\377";
+    const char reply[] = "PQPICT02\1\0\0\0\1\0\0\0\4\0\0\0\377\377\377\377";
     std::fwrite(reply, 1, sizeof reply - 1, stdout);
+    std::_Exit(0);
+}
+
+// A header announcing a 4000 x 4000 RGB32 picture (64 MB), then bytes without end.
+[[noreturn]] void floodAfterHeader() {
+    const char header[] = "PQPICT02\240\17\0\0\240\17\0\0\4\0\0\0";
+    if (write(STDOUT_FILENO, header, sizeof header - 1) < 0) std::_Exit(1);
+    static char block[1 << 16];
+    std::memset(block, 7, sizeof block);
+    for (;;)
+        if (write(STDOUT_FILENO, block, sizeof block) < 0) std::_Exit(1);
+}
+
+// Leaves a grandchild behind that prints without end.
+[[noreturn]] void forkAndLeave() {
+    if (fork() == 0) {
+        for (;;) {
+            std::fputs("still here ", stdout);
+            std::fflush(stdout);
+            usleep(1000);
+        }
+    }
     std::_Exit(0);
 }
 
@@ -41,6 +63,11 @@ int main() {
         std::fputs("not a picture at all", stdout);
         return 0;
     }
+    if (mode == "print") {  // prints without end
+        for (;;) std::fputs("not a picture at all", stdout);
+    }
+    if (mode == "flood") floodAfterHeader();
+    if (mode == "fork") forkAndLeave();
     if (mode.rfind("status-", 0) == 0) return std::atoi(mode.c_str() + 7);
     return 1;
 }

@@ -316,14 +316,14 @@ TEST(HostilePictures, HugeClaimsAreRefusedFromTheHeader) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     // The fake helper crashes if it is ever asked, so a metafile refusal comes from the header.
-    platform::MetafileHelperSettings settings;
+    platform::PictureHelperSettings settings;
     settings.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
-    platform::setMetafileHelperSettings(settings);
-    qputenv("PARQUO_FAKE_HELPER_MODE", "abort");
+    settings.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=abort")};
+    platform::setPictureHelperSettings(settings);
     const std::map<QString, std::pair<QByteArray, const char*>> bombs = {
         {"wide.gif", {gifClaiming(40000, 10), "40000 x 10 pixels, which is too large"}},
         {"huge.gif", {gifClaiming(30000, 30000), "30000 x 30000 pixels, which is too large"}},
-        {"bomb.bmp", {rleBmpClaiming(8000, 8000), "claims a picture of 8000 x 8000 pixels"}},
+        {"huge.bmp", {rleBmpClaiming(40000, 8), "40000 x 8 pixels, which is too large"}},
         {"huge.emf", {emfClaiming(100000), "which is too large"}},
     };
     for (const auto& [name, bomb] : bombs) {
@@ -336,7 +336,6 @@ TEST(HostilePictures, HugeClaimsAreRefusedFromTheHeader) {
         EXPECT_EQ(error.code(), ErrorCode::InvalidPicture);
         EXPECT_NE(error.description().find(bomb.second), std::string::npos) << error.description();
     }
-    qunsetenv("PARQUO_FAKE_HELPER_MODE");
     picture_test::useBuiltHelper();
 }
 

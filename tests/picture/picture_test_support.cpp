@@ -14,9 +14,9 @@ QString testPicture(const QString& relativePath) {
 }
 
 void useBuiltHelper() {
-    platform::MetafileHelperSettings settings;
+    platform::PictureHelperSettings settings;
     settings.program = QStringLiteral(PARQUO_PICTURE_HELPER);
-    platform::setMetafileHelperSettings(settings);
+    platform::setPictureHelperSettings(settings);
 }
 
 namespace {

@@ -2,16 +2,20 @@
 // The form runtime's contracts, on real widgets.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/picture.h"
 #include "platform/forms/picture_clip.h"
 #include "platform/forms/timer.h"
+#include "platform/picture/picture_loader.h"
 #include "tests/support/runtime_errors.h"
 #include "window_test_support.h"
 
@@ -24,6 +28,14 @@ namespace {
 class Window : public platform::Form {
 public:
     Window() : Form(platform::BorderStyle::Sizable, 3000, 2000) {}
+};
+
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
 };
 
 // Counts its activations; its Activate raises an error while `failing` is set.
@@ -81,6 +93,42 @@ TEST(FormRuntime, TimerNeverReentersWhileItsHandlerWaitsInAMessageBox) {
     spin(200);
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(ticks, 3);
+}
+
+// A picture that takes its time to decode: windows repaint meanwhile, but no tick runs in
+// the middle of the handler that loads it; the one that fell due comes afterwards.
+TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
+    platform::PictureHelperSettings slow;
+    slow.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
+    slow.timeoutMilliseconds = 300;
+    slow.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=sleep")};
+    platform::setPictureHelperSettings(slow);
+    Window window;
+    window.Show();
+    spin(20);
+    PaintCounter paints;
+    window.client().installEventFilter(&paints);
+    int ticks = 0;
+    platform::Timer timer(5, true, [&] { ++ticks; });
+    QTimer::singleShot(50, [&] { window.client().update(); });
+    const auto error = [&]() -> std::string {
+        try {
+            platform::LoadPicture(QStringLiteral(PARQUO_TEST_JPEG));
+        } catch (const RuntimeError& e) {
+            return e.description();
+        }
+        return {};
+    }();
+    EXPECT_NE(error.find("took too long"), std::string::npos) << error;
+    EXPECT_EQ(ticks, 0);
+    EXPECT_GE(paints.count, 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    spin(50);
+    EXPECT_GE(ticks, 1);
+    timer.setEnabled(false);
+    platform::PictureHelperSettings built;
+    built.program = QStringLiteral(PARQUO_PICTURE_HELPER);
+    platform::setPictureHelperSettings(built);
 }
 
 TEST(FormRuntime, ScrollBarChangesOnlyOnANewValue) {

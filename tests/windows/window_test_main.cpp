@@ -11,6 +11,7 @@
 #include "platform/files/file_system.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/pacing.h"
+#include "platform/picture/picture_loader.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" PARQUO_TEST_SCREENS);
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     if (!programFolder.isValid()) qFatal("cannot make a program folder");
     platform::setProgramFolder(programFolder.path());
     platform::pacing::setEnabled(false);
+    platform::PictureHelperSettings helper;  // the one built beside the program
+    helper.program = QStringLiteral(PARQUO_PICTURE_HELPER);
+    platform::setPictureHelperSettings(helper);
     QApplication::setFont(platform::sansSerifFont(8));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,40 +1,85 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// parquo-picture-helper: draws one EMF or WMF file and writes the picture to standard
-// output. The program runs it in a short-lived process with CPU, memory and time limits,
-// so that a damaged or hostile metafile can only bring this process down.
+// parquo-picture-helper: decodes one picture file, given as its standard input, and writes
+// the picture (or the reason it is refused) to standard output. The program runs it in a
+// short-lived process with no environment, CPU, memory and time limits; the helper confines
+// itself further before it reads a byte, so that a hostile file can at most end it.
 //
-// Usage: parquo-picture-helper emf|wmf FILE
-#include <QFile>
+// Usage: parquo-picture-helper KIND [WIDTH HEIGHT]
+//   KIND: jpeg, bmp, dib, gif, ico, cur, emf or wmf; WIDTH x HEIGHT: scale down to fit.
+#include <unistd.h>
+
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
+#include "platform/picture/helper/confinement.h"
 #include "platform/picture/helper/metafile_svg.h"
+#include "platform/picture/helper_reply.h"
 #include "platform/picture/metafile_header.h"
-#include "platform/picture/metafile_reply.h"
+#include "platform/picture/picture_error.h"
+#include "platform/picture/picture_file.h"
+#include "platform/picture/picture_fit.h"
 #include "platform/picture/picture_limits.h"
+#include "platform/picture/raster_decoder.h"
 
 using platform::HelperStatus;
+using platform::PictureKind;
 
 namespace {
-
-constexpr qint64 kMaxMetafileBytes = qint64{256} * 1024 * 1024;
 
 [[noreturn]] void finish(HelperStatus status) {
     std::_Exit(static_cast<int>(status));
 }
 
-QByteArray readWholeFile(const char* path) {
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly)) finish(HelperStatus::Unreadable);
-    if (file.size() > kMaxMetafileBytes) finish(HelperStatus::TooLarge);
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) finish(HelperStatus::Unreadable);
-    return bytes;
+void writeAll(const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t done = write(STDOUT_FILENO, data, static_cast<size_t>(size));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) finish(HelperStatus::Unreadable);
+        data += done;
+        size -= done;
+    }
+}
+
+[[noreturn]] void refuse(const platform::PictureRefusal& refusal) {
+    const QByteArray reply = platform::refusalReply(refusal.code, refusal.reason);
+    writeAll(reply.constData(), reply.size());
+    finish(HelperStatus::Refused);
+}
+
+PictureKind kindNamed(QByteArrayView name) {
+    for (const PictureKind kind :
+         {PictureKind::Jpeg, PictureKind::Bmp, PictureKind::BareDib, PictureKind::Gif,
+          PictureKind::Icon, PictureKind::Cursor, PictureKind::Emf, PictureKind::Wmf}) {
+        if (name.compare(QByteArrayView(platform::pictureKindName(kind)), Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return PictureKind::Unknown;
+}
+
+QByteArray readInput() {
+    QByteArray bytes;
+    constexpr qsizetype kChunk = 1 << 20;
+    for (;;) {
+        if (bytes.size() > platform::kMaxPictureFileBytes) finish(HelperStatus::TooLarge);
+        const qsizetype used = bytes.size();
+        bytes.resize(used + kChunk);
+        const ssize_t got = read(STDIN_FILENO, bytes.data() + used, kChunk);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(used);
+            continue;
+        }
+        if (got < 0) finish(HelperStatus::Unreadable);
+        bytes.resize(used + got);
+        if (got == 0) return bytes;
+    }
 }
 
 QSize checkedSize(const platform::PixelSize& size) {
@@ -42,9 +87,9 @@ QSize checkedSize(const platform::PixelSize& size) {
     return QSize(static_cast<int>(size.width), static_cast<int>(size.height));
 }
 
-platform::SvgDrawing drawingOf(platform::PictureKind kind, QByteArray& bytes) {
+platform::SvgDrawing drawingOf(PictureKind kind, QByteArray& bytes) {
     const auto natural = platform::metafileNaturalSize(kind, bytes);
-    if (kind == platform::PictureKind::Emf) {
+    if (kind == PictureKind::Emf) {
         if (!natural) finish(HelperStatus::Damaged);
         const QSize size = checkedSize(*natural);
         auto svg = platform::emfToSvg(bytes, size);
@@ -59,42 +104,93 @@ platform::SvgDrawing drawingOf(platform::PictureKind kind, QByteArray& bytes) {
     return *drawing;
 }
 
-QImage render(const platform::SvgDrawing& drawing) {
+// Metafiles are drawn straight at the size they are shown at.
+QImage render(const platform::SvgDrawing& drawing, QSize fitWithin) {
     QSvgRenderer renderer(drawing.svg);
     if (!renderer.isValid()) finish(HelperStatus::Damaged);
-    QImage image(drawing.size, QImage::Format_RGB32);
+    const QSize size = platform::fittedWithin(drawing.size, fitWithin);
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) finish(HelperStatus::OutOfMemory);
     image.fill(Qt::white);
     QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), drawing.size));
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
     painter.end();
     return image;
 }
 
-void writeReply(const QImage& image) {
-    const QByteArray header = platform::replyHeader(image);
-    std::fwrite(header.constData(), 1, header.size(), stdout);
-    const size_t rowBytes = static_cast<size_t>(image.width()) * 4;
-    for (int y = 0; y < image.height(); ++y)
-        std::fwrite(image.constScanLine(y), 1, rowBytes, stdout);
-    if (std::fflush(stdout) != 0) finish(HelperStatus::Unreadable);
+void writePicture(QImage image) {
+    image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                          : QImage::Format_RGB32);
+    if (image.isNull()) finish(HelperStatus::OutOfMemory);
+    const QByteArray header = platform::pictureReplyHeader(image);
+    writeAll(header.constData(), header.size());
+    writeAll(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+}
+
+// Fonts, and the C library's text converters, are read while a metafile draws its text;
+// nothing else is read once confined.
+QStringList fontFolders() {
+    QStringList folders = {QStringLiteral("/usr/share/fonts"),
+                           QStringLiteral("/usr/local/share/fonts"),
+                           QStringLiteral("/usr/share/fontconfig"),
+                           QStringLiteral("/usr/share/libwmf"),
+                           QStringLiteral("/etc/fonts"),
+                           QStringLiteral("/var/cache/fontconfig"),
+                           QStringLiteral("/usr/lib/x86_64-linux-gnu/gconv"),
+                           QStringLiteral("/usr/lib/aarch64-linux-gnu/gconv"),
+                           QStringLiteral("/usr/lib/gconv")};
+#if defined(__SANITIZE_ADDRESS__)
+    folders << QStringLiteral("/proc/self");  // the sanitizer reads its own memory map
+#endif
+    return folders;
+}
+
+// Loads Qt's decoder for the kind now, while the libraries can still be opened.
+void loadDecoder(PictureKind kind) {
+    QBuffer empty;
+    empty.open(QIODevice::ReadOnly);
+    QImageReader reader(&empty, kind == PictureKind::Jpeg                                  ? "jpeg"
+                                : kind == PictureKind::Gif                                 ? "gif"
+                                : kind == PictureKind::Icon || kind == PictureKind::Cursor ? "ico"
+                                                                                           : "bmp");
+    reader.canRead();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::set_new_handler([] { finish(HelperStatus::OutOfMemory); });
-    if (argc != 3) finish(HelperStatus::BadArguments);
-    const QByteArrayView kindName(argv[1]);
-    platform::PictureKind kind = platform::PictureKind::Unknown;
-    if (kindName == "emf") kind = platform::PictureKind::Emf;
-    if (kindName == "wmf") kind = platform::PictureKind::Wmf;
-    if (kind == platform::PictureKind::Unknown) finish(HelperStatus::BadArguments);
+    if (argc != 2 && argc != 4) finish(HelperStatus::BadArguments);
+    const PictureKind kind = kindNamed(argv[1]);
+    if (kind == PictureKind::Unknown) finish(HelperStatus::BadArguments);
+    QSize fitWithin;
+    if (argc == 4) {
+        fitWithin = QSize(std::atoi(argv[2]), std::atoi(argv[3]));
+        if (fitWithin.isEmpty()) finish(HelperStatus::BadArguments);
+    }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QByteArray bytes = readWholeFile(argv[2]);
+    std::unique_ptr<QCoreApplication> app;
+    if (platform::isMetafile(kind)) {
+        // Fonts are looked up only when a drawing has text, within the folders allowed below.
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        loadDecoder(kind);
+    }
+    if (!platform::confineHelper(platform::isMetafile(kind) ? fontFolders() : QStringList{}))
+        finish(HelperStatus::Unconfined);
+
+    QByteArray bytes = readInput();
     if (platform::pictureKindOf(bytes) != kind) finish(HelperStatus::Damaged);
-    writeReply(render(drawingOf(kind, bytes)));
+    if (platform::isMetafile(kind)) {
+        writePicture(render(drawingOf(kind, bytes), fitWithin));
+    } else {
+        try {
+            writePicture(platform::decodeRasterPicture(bytes, kind, fitWithin));
+        } catch (const platform::PictureRefusal& refusal) {
+            refuse(refusal);
+        }
+    }
     finish(HelperStatus::Drawn);
 }

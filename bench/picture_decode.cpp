@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Times the chooser's preview and OK for one picture file: decoded by the confined helper
+// (as the program does) against decoded in this process (as it once did), median of runs.
+//
+// Usage: parquo-bench-picture-decode HELPER FILE [RUNS]
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "platform/picture/helper/metafile_svg.h"
+#include "platform/picture/metafile_header.h"
+#include "platform/picture/picture_kind.h"
+#include "platform/picture/picture_loader.h"
+#include "platform/picture/raster_decoder.h"
+
+namespace {
+
+double medianMilliseconds(int runs, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The whole decode in this process, the file read included.
+QImage decodeHere(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QByteArray bytes = file.readAll();
+    const platform::PictureKind kind = platform::pictureKindOf(bytes);
+    if (!platform::isMetafile(kind)) return platform::decodeRasterPicture(bytes, kind);
+    const auto natural = platform::metafileNaturalSize(kind, bytes);
+    QSize size = natural
+                     ? QSize(static_cast<int>(natural->width), static_cast<int>(natural->height))
+                     : QSize();
+    QByteArray svg;
+    if (kind == platform::PictureKind::Emf) {
+        svg = platform::emfToSvg(bytes, size).value_or(QByteArray());
+    } else {
+        auto drawing =
+            platform::wmfToSvg(bytes, natural ? std::optional<QSize>(size) : std::nullopt);
+        if (drawing) svg = drawing->svg, size = drawing->size;
+    }
+    QSvgRenderer renderer(svg);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    return image;
+}
+
+void forgetKeptPicture(const QString& helper) {
+    platform::PictureHelperSettings settings;
+    settings.program = helper;
+    platform::setPictureHelperSettings(settings);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s HELPER FILE [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const QString helper = QString::fromLocal8Bit(argv[1]);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 11;
+    forgetKeptPicture(helper);
+    const QImage image = platform::loadPictureFile(path);
+    decodeHere(path);  // warms the decoders and the file cache
+
+    // Preview: one decode. OK: the clipper's and the viewer's loads.
+    const double herePreview = medianMilliseconds(runs, [&] { decodeHere(path); });
+    const double hereOk = medianMilliseconds(runs, [&] {
+        decodeHere(path);
+        decodeHere(path);
+    });
+    const double helperPreview = medianMilliseconds(runs, [&] {
+        forgetKeptPicture(helper);
+        platform::loadPictureFile(path);
+    });
+    const double helperOkAfterPreview = medianMilliseconds(runs, [&] {
+        platform::loadPictureFile(path);
+        platform::loadPictureFile(path);
+    });
+    const double helperOkTyped = medianMilliseconds(runs, [&] {
+        forgetKeptPicture(helper);
+        platform::loadPictureFile(path);
+        platform::loadPictureFile(path);
+    });
+    std::printf("%s: %d x %d, median of %d runs, milliseconds\n", argv[2], image.width(),
+                image.height(), runs);
+    std::printf("  in process:      preview %8.1f   OK %8.1f\n", herePreview, hereOk);
+    std::printf("  confined helper: preview %8.1f   OK %8.1f after the preview, %8.1f typed\n",
+                helperPreview, helperOkAfterPreview, helperOkTyped);
+    std::printf("  helper / in process, preview: %.2f x\n", helperPreview / herePreview);
+    return 0;
+}

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/picture/helper_client.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <csignal>
+
+#include "platform/picture/helper_process.h"
+#include "platform/picture/helper_reply.h"
+#include "platform/picture/picture_error.h"
+#include "platform/picture/picture_limits.h"
+#include "platform/picture/picture_loader.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PARQUO_HELPER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARQUO_HELPER_SANITIZED 1
+#endif
+#endif
+
+namespace platform {
+namespace {
+
+// The helper is built like the program, so under AddressSanitizer it cannot live with an
+// address-space limit (the shadow memory alone is terabytes); its allocator keeps the memory
+// bound instead.
+#ifdef PARQUO_HELPER_SANITIZED
+constexpr bool kHelperSanitized = true;
+#else
+constexpr bool kHelperSanitized = false;
+#endif
+
+QString helperProgram(const PictureHelperSettings& settings) {
+    if (!settings.program.isEmpty()) return settings.program;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/parquo-picture-helper");
+}
+
+QStringList helperEnvironment(const PictureHelperSettings& settings) {
+    QStringList environment = settings.environment;
+    if (kHelperSanitized) {
+        const qint64 megabytes = settings.memoryBytes >> 20;
+        environment.append(QStringLiteral("ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:"
+                                          "hard_rss_limit_mb=%1:max_allocation_size_mb=%1")
+                               .arg(megabytes));
+    }
+    return environment;
+}
+
+QString kindArgument(PictureKind kind) {
+    return QString::fromLatin1(pictureKindName(kind)).toLower();
+}
+
+[[noreturn]] void raiseHelperFailure(const QString& path, PictureKind kind, int exitCode) {
+    switch (static_cast<HelperStatus>(exitCode)) {
+        case HelperStatus::Unreadable:
+            raisePictureError(ErrorCode::FileUnreadable, path,
+                              QStringLiteral("could not be read."));
+        case HelperStatus::TooLarge:
+            raiseInvalidPicture(path, QStringLiteral("holds a picture that is too large to show "
+                                                     "(at most %1 pixels on a side and 64 "
+                                                     "megapixels in all).")
+                                          .arg(kMaxPictureSide));
+        case HelperStatus::Unconfined:
+            raiseInvalidPicture(path, QStringLiteral("cannot be shown: the picture decoding "
+                                                     "program could not shut itself off from "
+                                                     "the system."));
+        case HelperStatus::OutOfMemory:
+            raiseInvalidPicture(path, QStringLiteral("needs too much memory to decode: it is "
+                                                     "damaged or far too complex."));
+        default:
+            raiseInvalidPicture(path, damagedReason(kind));
+    }
+}
+
+[[noreturn]] void raiseTooLong(const QString& path) {
+    raiseInvalidPicture(path, QStringLiteral("took too long to decode: it is damaged or far "
+                                             "too complex."));
+}
+
+[[noreturn]] void raiseNoStart(const QString& path, const QString& program, const char* why) {
+    raiseInvalidPicture(path, QStringLiteral("cannot be shown: the picture decoding program "
+                                             "\"%1\" %2.")
+                                  .arg(QDir::toNativeSeparators(program), QLatin1String(why)));
+}
+
+}  // namespace
+
+QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& path) {
+    const PictureHelperSettings settings = pictureHelperSettings();
+    HelperCommand command;
+    command.program = helperProgram(settings);
+    command.arguments = {kindArgument(kind)};
+    if (!fitWithin.isEmpty())
+        command.arguments << QString::number(fitWithin.width())
+                          << QString::number(fitWithin.height());
+    command.environment = helperEnvironment(settings);
+    command.inputFd = fd;
+    command.cpuSeconds = settings.cpuSeconds;
+    command.memoryBytes = kHelperSanitized ? 0 : settings.memoryBytes;
+    command.timeoutMilliseconds = settings.timeoutMilliseconds;
+    const QSize largest(kMaxPictureSide, kMaxPictureSide);
+    command.replyBound = fitWithin.isEmpty() ? largest : fitWithin.boundedTo(largest);
+
+    ReplyReader reply(command.replyBound);
+    const HelperRun run = runHelper(command, reply);
+    if (run.start == HelperRun::Start::Missing) raiseNoStart(path, command.program, "is missing");
+    if (run.start == HelperRun::Start::NotExecutable)
+        raiseNoStart(path, command.program, "cannot be run: it is not executable");
+    if (run.replyState == ReplyReader::State::Malformed)
+        raiseInvalidPicture(path, QStringLiteral("is damaged: decoding it gave no picture."));
+    if (run.timedOut) raiseTooLong(path);
+    if (!run.exited) {
+        if (run.termSignal == SIGXCPU || run.termSignal == SIGKILL) raiseTooLong(path);
+        raiseInvalidPicture(path, QStringLiteral("is damaged: decoding it failed."));
+    }
+    const bool complete = run.replyState == ReplyReader::State::Complete;
+    if (run.exitCode == static_cast<int>(HelperStatus::Refused) && complete && reply.isRefusal())
+        raisePictureError(reply.refusalCode(), path, reply.refusalReason());
+    if (run.exitCode != 0) raiseHelperFailure(path, kind, run.exitCode);
+    if (!complete || reply.isRefusal())
+        raiseInvalidPicture(path, QStringLiteral("is damaged: decoding it gave no picture."));
+    return reply.image();
+}
+
+}  // namespace platform

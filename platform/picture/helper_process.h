@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Starts a helper program confined from the outside (its own process group, an empty
+// environment, only its pipes, resource limits) and reads its bounded reply.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QSize>
+#include <QStringList>
+
+#include "platform/picture/helper_reply.h"
+
+namespace platform {
+
+struct HelperCommand {
+    QString program;
+    QStringList arguments;
+    QStringList environment;  // "NAME=value" entries; the program passes none
+    int inputFd = -1;         // becomes the helper's standard input
+    int cpuSeconds = 3;
+    qint64 memoryBytes = 0;  // address-space limit; 0: none
+    int timeoutMilliseconds = 5000;
+    QSize replyBound;  // the largest picture the reply may hold
+};
+
+struct HelperRun {
+    enum class Start { Started, Missing, NotExecutable } start = Start::Started;
+    bool timedOut = false;
+    bool exited = false;  // normally, with exitCode; else killed by termSignal
+    int exitCode = 0;
+    int termSignal = 0;
+    ReplyReader::State replyState = ReplyReader::State::Reading;
+};
+
+// Runs the helper to its end, or kills its whole process group at the timeout or as soon
+// as its reply overruns. Meanwhile queued paint and window-system events other than user
+// input are handled, so that windows keep drawing themselves.
+HelperRun runHelper(const HelperCommand& command, ReplyReader& reply);
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/picture/helper_reply.h"
+
+#include <cstring>
+
+#include "platform/picture/little_endian.h"
+#include "platform/picture/picture_limits.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMagicBytes = 8;
+
+void appendI32(QByteArray& bytes, qint32 value) {
+    const auto u = static_cast<quint32>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(static_cast<char>((u >> shift) & 0xFF));
+}
+
+bool acceptedFormat(qint32 format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
+}
+
+bool knownCode(qint32 code) {
+    return code == static_cast<qint32>(ErrorCode::FileNotFound) ||
+           code == static_cast<qint32>(ErrorCode::FileUnreadable) ||
+           code == static_cast<qint32>(ErrorCode::InvalidPicture);
+}
+
+}  // namespace
+
+QByteArray pictureReplyHeader(const QImage& image) {
+    QByteArray header(kPictureMagic, kMagicBytes);
+    appendI32(header, image.width());
+    appendI32(header, image.height());
+    appendI32(header, image.format());
+    return header;
+}
+
+QByteArray refusalReply(ErrorCode code, const QString& reason) {
+    const QByteArray text = reason.toUtf8().left(kMaxReasonBytes);
+    QByteArray reply(kRefusalMagic, kMagicBytes);
+    appendI32(reply, static_cast<qint32>(code));
+    appendI32(reply, static_cast<qint32>(text.size()));
+    appendI32(reply, 0);
+    return reply + text;
+}
+
+ReplyReader::ReplyReader(QSize bound) : bound_(bound) {}
+
+void ReplyReader::readHeader() {
+    const QByteArrayView magic(header_.constData(), kMagicBytes);
+    const qint32 first = readI32(header_, 8);
+    const qint32 second = readI32(header_, 12);
+    const qint32 third = readI32(header_, 16);
+    state_ = State::Malformed;
+    if (magic == QByteArrayView(kRefusalMagic, kMagicBytes)) {
+        if (!knownCode(first) || second < 0 || second > kMaxReasonBytes || third != 0) return;
+        refusal_ = true;
+        refusalCode_ = static_cast<ErrorCode>(first);
+        bodyBytes_ = second;
+    } else if (magic == QByteArrayView(kPictureMagic, kMagicBytes)) {
+        if (first <= 0 || second <= 0 || first > bound_.width() || second > bound_.height() ||
+            !fitsPictureLimits(first, second) || !acceptedFormat(third))
+            return;
+        image_ = QImage(first, second, static_cast<QImage::Format>(third));
+        if (image_.isNull() || image_.bytesPerLine() != qsizetype{first} * 4) return;
+        bodyBytes_ = image_.sizeInBytes();
+    } else {
+        return;
+    }
+    state_ = bodyBytes_ == 0 ? State::Complete : State::Reading;
+}
+
+ReplyReader::State ReplyReader::feed(QByteArrayView bytes) {
+    while (!bytes.isEmpty()) {
+        if (state_ != State::Reading) {
+            state_ = State::Malformed;  // more than was announced
+            image_ = QImage();
+            return state_;
+        }
+        if (header_.size() < kReplyHeaderBytes) {
+            const qsizetype take =
+                std::min<qsizetype>(kReplyHeaderBytes - header_.size(), bytes.size());
+            header_.append(bytes.first(take));
+            bytes = bytes.sliced(take);
+            if (header_.size() == kReplyHeaderBytes) readHeader();
+            continue;
+        }
+        const qsizetype take =
+            static_cast<qsizetype>(std::min<qint64>(bodyBytes_ - received_, bytes.size()));
+        if (refusal_) {
+            reason_.append(bytes.first(take));
+        } else {
+            std::memcpy(image_.bits() + received_, bytes.data(), static_cast<size_t>(take));
+        }
+        received_ += take;
+        bytes = bytes.sliced(take);
+        if (received_ == bodyBytes_) state_ = State::Complete;
+    }
+    return state_;
+}
+
+QString ReplyReader::refusalReason() const {
+    QString reason = QString::fromUtf8(reason_);
+    // Shown in an error box: one line of plain text.
+    for (QChar& c : reason)
+        if (c.category() == QChar::Other_Control) c = u' ';
+    return reason;
+}
+
+std::optional<QImage> imageFromReply(QByteArrayView reply, QSize bound) {
+    ReplyReader reader(bound);
+    if (reader.feed(reply) != ReplyReader::State::Complete || reader.isRefusal())
+        return std::nullopt;
+    return reader.image();
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What parquo-picture-helper sends back on standard output: either a picture (a small
+// header, then its rows of 32-bit pixels) or a refusal (a header, then the reason as
+// UTF-8 text). The exit status says which; a run that answers nonsense is refused whole.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+#include "platform/runtime_error.h"
+
+namespace platform {
+
+enum class HelperStatus : int {
+    // Clear of the small codes that sanitizer runtimes exit with.
+    Drawn = 0,
+    BadArguments = 64,
+    Unreadable = 65,
+    Damaged = 66,
+    TooLarge = 67,
+    OutOfMemory = 68,
+    Refused = 69,  // the reply carries the reason
+    Unconfined = 70,
+};
+
+inline constexpr char kPictureMagic[8] = {'P', 'Q', 'P', 'I', 'C', 'T', '0', '2'};
+inline constexpr char kRefusalMagic[8] = {'P', 'Q', 'F', 'A', 'I', 'L', '0', '1'};
+// Magic, then width, height and QImage format (picture) or error code and length (refusal).
+inline constexpr int kReplyHeaderBytes = 20;
+inline constexpr int kMaxReasonBytes = 1024;
+
+QByteArray pictureReplyHeader(const QImage& image);
+QByteArray refusalReply(ErrorCode code, const QString& reason);
+
+// Reads a reply as it arrives, never holding more than the picture it announced, and that
+// only when the picture fits within `bound`.
+class ReplyReader {
+public:
+    explicit ReplyReader(QSize bound);
+
+    enum class State { Reading, Complete, Malformed };
+    // Takes the next bytes; anything past the announced end makes the reply malformed.
+    State feed(QByteArrayView bytes);
+    State state() const { return state_; }
+
+    // Valid once Complete.
+    bool isRefusal() const { return refusal_; }
+    const QImage& image() const { return image_; }
+    ErrorCode refusalCode() const { return refusalCode_; }
+    QString refusalReason() const;
+
+private:
+    void readHeader();
+
+    QSize bound_;
+    State state_ = State::Reading;
+    QByteArray header_;
+    bool refusal_ = false;
+    QImage image_;
+    ErrorCode refusalCode_ = ErrorCode::InvalidPicture;
+    QByteArray reason_;
+    qint64 bodyBytes_ = 0;
+    qint64 received_ = 0;
+};
+
+// The picture in a whole reply, or nothing when it is not a well-formed picture reply.
+std::optional<QImage> imageFromReply(QByteArrayView reply, QSize bound);
+
+}  // namespace platform

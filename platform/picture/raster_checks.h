@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Cheap walks over a raster file's structure, made before any pixel is decoded: they find
+// files cut short and JPEGs whose scans would take far too long to decode.
+#pragma once
+
+#include <QByteArrayView>
+#include <optional>
+
+#include "platform/picture/metafile_header.h"
+#include "platform/picture/picture_kind.h"
+
+namespace platform {
+
+// Progressive JPEGs from cameras and editors use about ten scans; a file with many more
+// decodes the whole picture again for each one.
+inline constexpr int kMaxJpegScans = 100;
+
+// The number of scans (SOS markers) in a JPEG, counting no further than `limit` + 1.
+int jpegScanCount(QByteArrayView jpeg, int limit = kMaxJpegScans);
+
+// True when the file ends before the data of its first picture does (BMP and GIF; other
+// kinds are judged by their decoders).
+bool endsBeforeItsPixels(QByteArrayView bytes, PictureKind kind);
+
+// The picture size that a GIF's screen or a BMP's (or DIB's) info header announces, read
+// from the first kKindProbeBytes; nothing for other kinds or a header cut short.
+std::optional<PixelSize> rasterHeaderSize(PictureKind kind, QByteArrayView head);
+
+}  // namespace platform
