@@ -15,6 +15,7 @@
 
 #include "platform/picture/helper/metafile_svg.h"
 #include "platform/picture/metafile_header.h"
+#include "platform/picture/picture_fit.h"
 #include "platform/picture/picture_kind.h"
 #include "platform/picture/picture_loader.h"
 #include "platform/picture/raster_decoder.h"
@@ -34,12 +35,12 @@ double medianMilliseconds(int runs, const std::function<void()>& work) {
 }
 
 // The whole decode in this process, the file read included.
-QImage decodeHere(const QString& path) {
+QImage decodeHere(const QString& path, QSize bound) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     QByteArray bytes = file.readAll();
     const platform::PictureKind kind = platform::pictureKindOf(bytes);
-    if (!platform::isMetafile(kind)) return platform::decodeRasterPicture(bytes, kind);
+    if (!platform::isMetafile(kind)) return platform::decodeRasterPicture(bytes, kind, bound);
     const auto natural = platform::metafileNaturalSize(kind, bytes);
     QSize size = natural
                      ? QSize(static_cast<int>(natural->width), static_cast<int>(natural->height))
@@ -53,6 +54,7 @@ QImage decodeHere(const QString& path) {
         if (drawing) svg = drawing->svg, size = drawing->size;
     }
     QSvgRenderer renderer(svg);
+    size = platform::fittedWithin(size, bound);
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -78,34 +80,39 @@ int main(int argc, char** argv) {
     const QString helper = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 11;
-    forgetKeptPicture(helper);
-    const QImage image = platform::loadPictureFile(path);
-    decodeHere(path);  // warms the decoders and the file cache
+    // As the board takes pictures on a full HD screen, and at their own size.
+    const QSize fullHd = platform::boardPictureBound({QSize(1920, 1050), QSize(10, 30), 25});
+    for (const QSize bound : {QSize(), fullHd}) {
+        forgetKeptPicture(helper);
+        const QImage image = platform::loadPictureFile(path, bound);
+        decodeHere(path, bound);  // warms the decoders and the file cache
 
-    // Preview: one decode. OK: the clipper's and the viewer's loads.
-    const double herePreview = medianMilliseconds(runs, [&] { decodeHere(path); });
-    const double hereOk = medianMilliseconds(runs, [&] {
-        decodeHere(path);
-        decodeHere(path);
-    });
-    const double helperPreview = medianMilliseconds(runs, [&] {
-        forgetKeptPicture(helper);
-        platform::loadPictureFile(path);
-    });
-    const double helperOkAfterPreview = medianMilliseconds(runs, [&] {
-        platform::loadPictureFile(path);
-        platform::loadPictureFile(path);
-    });
-    const double helperOkTyped = medianMilliseconds(runs, [&] {
-        forgetKeptPicture(helper);
-        platform::loadPictureFile(path);
-        platform::loadPictureFile(path);
-    });
-    std::printf("%s: %d x %d, median of %d runs, milliseconds\n", argv[2], image.width(),
-                image.height(), runs);
-    std::printf("  in process:      preview %8.1f   OK %8.1f\n", herePreview, hereOk);
-    std::printf("  confined helper: preview %8.1f   OK %8.1f after the preview, %8.1f typed\n",
-                helperPreview, helperOkAfterPreview, helperOkTyped);
-    std::printf("  helper / in process, preview: %.2f x\n", helperPreview / herePreview);
+        // Preview: one decode. OK: the clipper's and the viewer's loads.
+        const double herePreview = medianMilliseconds(runs, [&] { decodeHere(path, bound); });
+        const double hereOk = medianMilliseconds(runs, [&] {
+            decodeHere(path, bound);
+            decodeHere(path, bound);
+        });
+        const double helperPreview = medianMilliseconds(runs, [&] {
+            forgetKeptPicture(helper);
+            platform::loadPictureFile(path, bound);
+        });
+        const double helperOkAfterPreview = medianMilliseconds(runs, [&] {
+            platform::loadPictureFile(path, bound);
+            platform::loadPictureFile(path, bound);
+        });
+        const double helperOkTyped = medianMilliseconds(runs, [&] {
+            forgetKeptPicture(helper);
+            platform::loadPictureFile(path, bound);
+            platform::loadPictureFile(path, bound);
+        });
+        std::printf("%s as %d x %d (%s), median of %d runs, milliseconds\n", argv[2], image.width(),
+                    image.height(), bound.isEmpty() ? "its own size" : "fitted to a full HD screen",
+                    runs);
+        std::printf("  in process:      preview %8.1f   OK %8.1f\n", herePreview, hereOk);
+        std::printf("  confined helper: preview %8.1f   OK %8.1f after the preview, %8.1f typed\n",
+                    helperPreview, helperOkAfterPreview, helperOkTyped);
+        std::printf("  helper / in process, preview: %.2f x\n", helperPreview / herePreview);
+    }
     return 0;
 }
