@@ -27,6 +27,6 @@ ls -l "$work/phone.jpg" | awk '{ printf "phone.jpg: %.1f MB\n", $5 / 1048576 }'
 
 bench="$build/bench/parquo-bench-picture-decode"
 for file in "$work/phone.jpg" "$pictures/good/emf/uemf-test_libuemf_ref.emf" \
-    "$pictures/good/jpg/jpegdec-jpg-size-1x1.jpg"; do
+    "$pictures/good/jpg/own-size-1x1.jpg"; do
     QT_QPA_PLATFORM=offscreen "$bench" "$build/parquo-picture-helper" "$file" "$runs"
 done
