@@ -105,6 +105,8 @@ QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& 
     ReplyReader reply(command.replyBound);
     const HelperRun run = runHelper(command, reply);
     if (run.start == HelperRun::Start::Missing) raiseNoStart(path, command.program, "is missing");
+    if (run.start == HelperRun::Start::Unconfined)
+        raiseNoStart(path, command.program, "could not be shut off from the system");
     if (run.start == HelperRun::Start::NotExecutable)
         raiseNoStart(path, command.program, "cannot be run: it is not executable");
     if (run.replyState == ReplyReader::State::Malformed)

@@ -2,8 +2,10 @@
 #include "platform/picture/helper_process.h"
 
 #include <fcntl.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -17,6 +19,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/picture/system_call_filter.h"
+
 namespace platform {
 namespace {
 
@@ -27,6 +31,7 @@ constexpr rlim_t kMaxOpenFiles = 64;
 // Room above today's task count for the helper's own threads (Qt scales images on a few).
 constexpr rlim_t kSpareTasks = 64;
 constexpr int kExecFailed = 127;
+constexpr int kUnconfined = -1;  // on the error pipe: the filter could not be loaded
 
 // All tasks on the system now, from /proc/loadavg's "running/total" field: a user's own
 // count is below it, so the helper can start threads but never flood the process table.
@@ -51,6 +56,7 @@ struct ChildSetup {
     rlimit cpu;
     rlimit addressSpace;  // rlim_cur 0: none
     rlimit tasks;
+    const sock_fprog* filter;
 };
 
 void setLimit(int resource, rlim_t value) {
@@ -80,6 +86,13 @@ void setLimit(int resource, rlim_t value) {
     setLimit(RLIMIT_CORE, 0);
     setLimit(RLIMIT_FSIZE, 0);
     setLimit(RLIMIT_NOFILE, kMaxOpenFiles);
+    // Held from its first instruction, whatever the program at `program` turns out to be.
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, setup.filter) != 0) {
+        const int unconfined = kUnconfined;
+        (void)!write(kErrorFd, &unconfined, sizeof unconfined);
+        _exit(kExecFailed);
+    }
     execve(setup.program, setup.argv, setup.envp);
     const int error = errno;
     (void)!write(kErrorFd, &error, sizeof error);
@@ -140,6 +153,18 @@ HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
     const rlim_t cpu = static_cast<rlim_t>(command.cpuSeconds);
     const rlim_t memory = static_cast<rlim_t>(command.memoryBytes);
     const rlim_t tasks = taskLimit();
+    static const std::vector<sock_filter> filterProgram = systemCallFilterForSpawn();
+    if (filterProgram.empty()) {
+        close(replyPipe[0]);
+        close(replyPipe[1]);
+        close(errorPipe[0]);
+        close(errorPipe[1]);
+        if (nullFd >= 0) close(nullFd);
+        run.start = HelperRun::Start::Unconfined;
+        return run;
+    }
+    const sock_fprog filter{static_cast<unsigned short>(filterProgram.size()),
+                            const_cast<sock_filter*>(filterProgram.data())};
     const ChildSetup setup{program.constData(),
                            argv.pointers.data(),
                            envp.pointers.data(),
@@ -149,7 +174,8 @@ HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
                            nullFd,
                            rlimit{cpu, cpu + 1},
                            rlimit{memory, memory},
-                           rlimit{tasks, tasks}};
+                           rlimit{tasks, tasks},
+                           &filter};
     const pid_t pid = fork();
     if (pid == 0) runChild(setup);
     close(replyPipe[1]);

@@ -24,7 +24,7 @@ struct HelperCommand {
 };
 
 struct HelperRun {
-    enum class Start { Started, Missing, NotExecutable } start = Start::Started;
+    enum class Start { Started, Missing, NotExecutable, Unconfined } start = Start::Started;
     bool timedOut = false;
     bool exited = false;  // normally, with exitCode; else killed by termSignal
     int exitCode = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Stands in for parquo-picture-helper in tests: misbehaves as PARQUO_FAKE_HELPER_MODE says,
 // so that each way a decoder can fail is seen to become an error.
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,6 +48,21 @@ void hogMemory() {
     std::_Exit(0);
 }
 
+// Tries what a substitute helper might: a socket, a file written, a process started. Exits
+// with a bit for each that worked.
+[[noreturn]] void tryToEscape() {
+    int escaped = 0;
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    if (sock >= 0) escaped |= 1;
+    if (const char* target = std::getenv("PARQUO_FAKE_HELPER_TARGET")) {
+        if (open(target, O_WRONLY | O_CREAT, 0600) >= 0) escaped |= 2;
+    }
+    const pid_t child = fork();
+    if (child == 0) std::_Exit(0);
+    if (child > 0) escaped |= 4;
+    std::_Exit(escaped);
+}
+
 }  // namespace
 
 int main() {
@@ -68,6 +85,7 @@ int main() {
     }
     if (mode == "flood") floodAfterHeader();
     if (mode == "fork") forkAndLeave();
+    if (mode == "escape") tryToEscape();
     if (mode.rfind("status-", 0) == 0) return std::atoi(mode.c_str() + 7);
     return 1;
 }

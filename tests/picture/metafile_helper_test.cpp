@@ -143,6 +143,24 @@ TEST(PictureHelper, MissingOrNotExecutableProgramIsReported) {
     picture_test::useBuiltHelper();
 }
 
+// Even a helper that does not confine itself gets no socket, file or process of its own.
+TEST(PictureHelper, ASubstituteHelperIsHeldFromItsFirstInstruction) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("escaped"));
+    platform::HelperCommand command;
+    command.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
+    command.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=escape"),
+                           QStringLiteral("PARQUO_FAKE_HELPER_TARGET=") + target};
+    command.inputFd = STDIN_FILENO;
+    command.replyBound = QSize(10, 10);
+    platform::ReplyReader reply(command.replyBound);
+    const platform::HelperRun run = platform::runHelper(command, reply);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << "bits of what worked: 1 socket, 2 file, 4 process";
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 // What /proc shows of a running helper.
 struct HelperView {
     QByteArray status;
