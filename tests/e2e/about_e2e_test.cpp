@@ -38,8 +38,7 @@ TEST_F(EndToEndAbout, ShowsTheFlagsSlidingInTheirBlock) {
 
     // A tick every 500 ms moves one flag: within a few the block looks different.
     QImage later;
-    EXPECT_TRUE(
-        waitUntil([&] { return (later = block("about-mid-cycle")) != first; }, Millis(3000)))
+    EXPECT_TRUE(waitUntil([&] { return (later = block("about-mid-cycle")) != first; }))
         << "the flags do not move";
     EXPECT_GT(colourfulPixels(later), kFlagPixels) << "the flags are missing mid-cycle";
 }

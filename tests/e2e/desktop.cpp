@@ -123,10 +123,23 @@ void doubleClick(WindowId window, QPoint at) {
             << QStringLiteral("--delay") << QStringLiteral("60") << QStringLiteral("1"));
 }
 
+bool waitForKeyboard(WindowId window, Millis timeout) {
+    const QString id = QString::number(window);
+    return waitUntil([&] { return xdotool({QStringLiteral("getwindowfocus")}).trimmed() == id; },
+                     timeout);
+}
+
 void pressKeys(WindowId window, const QString& keys) {
     const QRect rect = geometry(window);
-    xdotool(windowArguments(window, QPoint(rect.width() / 2, rect.height() / 2))
-            << QStringLiteral("key") << keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    xdotool(windowArguments(window, QPoint(rect.width() / 2, rect.height() / 2)));
+    // A window just shown takes the focus only once the program has seen it mapped;
+    // keys sent before that go to the window that had it.
+    if (!waitForKeyboard(window)) {
+        ADD_FAILURE() << "window " << window << " did not get the keyboard for "
+                      << keys.toStdString();
+        return;
+    }
+    xdotool(QStringList{QStringLiteral("key")} << keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 QImage screenshot(const QString& name) {
@@ -203,12 +216,18 @@ void chooseMenuEntry(WindowId window, int title, int entry) {
     const auto popup = waitForWindow(QString(), shownBefore);
     ASSERT_TRUE(popup) << "the menu did not open";
     const QRect popupRect = geometry(*popup);
-    const QImage menu = cut(screenshot(QStringLiteral("menu-open")), popupRect);
-    const auto lines = runs(menu.height(), 3, [&](int y) {
-        for (int x = 4; x < menu.width() - 4; ++x) {
-            if (isDark(menu.pixelColor(x, y))) return true;
-        }
-        return false;
+    // Mapped is not yet drawn: wait for the entries' words.
+    QImage menu;
+    std::vector<std::pair<int, int>> lines;
+    waitUntil([&] {
+        menu = cut(screenshot(QStringLiteral("menu-open")), popupRect);
+        lines = runs(menu.height(), 3, [&](int y) {
+            for (int x = 4; x < menu.width() - 4; ++x) {
+                if (isDark(menu.pixelColor(x, y))) return true;
+            }
+            return false;
+        });
+        return static_cast<int>(lines.size()) > entry;
     });
     ASSERT_GT(static_cast<int>(lines.size()), entry)
         << "menu entries not found in the menu at " << popupRect.x() << ", " << popupRect.y()

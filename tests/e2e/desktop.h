@@ -40,8 +40,10 @@ void moveWindow(WindowId window, QPoint topLeft);
 // Real pointer and keyboard input at a point of a window.
 void click(WindowId window, QPoint at);
 void doubleClick(WindowId window, QPoint at);
-// The pointer goes into the window first: without a window manager the focus
-// follows the pointer. `keys` are xdotool key names, separated by spaces.
+// Waits until the window has the keyboard (the X input focus).
+bool waitForKeyboard(WindowId window, Millis timeout = Millis(10000));
+// The pointer goes into the window first, then the keys go once the window has
+// the keyboard. `keys` are xdotool key names, separated by spaces.
 void pressKeys(WindowId window, const QString& keys);
 
 // A screenshot of the whole screen, also saved as <shots>/<name>.png.

@@ -90,7 +90,8 @@ TEST(FormRuntime, TimerNeverReentersWhileItsHandlerWaitsInAMessageBox) {
     });
     self = &timer;
     MessageBoxAnswerer answer;
-    spin(200);
+    EXPECT_TRUE(spinUntil([&] { return !timer.Enabled(); })) << ticks << " ticks";
+    spin(50);  // room for a tick that would still come after the third
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(ticks, 3);
 }

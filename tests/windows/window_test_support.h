@@ -48,6 +48,8 @@ void whenModal(std::function<void()> action);
 
 // Lets queued events and due timers run for `ms` milliseconds.
 void spin(int ms = 0);
+// Lets them run until `done` holds, for at most `timeoutMs`; whether it held.
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 // A picture of the given size in which every pixel tells where it is.
 QImage patternImage(int width, int height);
