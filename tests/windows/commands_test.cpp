@@ -312,7 +312,7 @@ TEST(Commands, TimersTickAndCommandsWorkWhileAModalWindowIsOpen) {
     main.mnuFileShuffle_Click();
     whenModal([&] {
         spin(300);  // about six shuffle ticks are due
-        EXPECT_GT(game.board().MoveR.value(), 0);
+        EXPECT_TRUE(spinUntil([&] { return game.board().MoveR.value() > 0; }));
         main.mnuFileSolve->trigger();
         EXPECT_TRUE(main.Timer1.Enabled());
         spin(500);  // and two replay ticks
@@ -333,6 +333,7 @@ TEST(Commands, ExitAnsweredNoWhileAShuffleRunsKeepsItRunning) {
     whenModal([&] {
         const int before = game.board().MoveR.value();
         spin(200);
+        spinUntil([&] { return game.board().MoveR.value() > before; });
         attemptsDuringTheQuestion = game.board().MoveR.value() - before;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {

@@ -123,7 +123,7 @@ TEST(Viewer, OverflowFromTheCheckBoxOrActivationShowsTheErrorBoxAndGoesOn) {
     EXPECT_EQ(viewer.view.chkThumb.Value().value(), 0);
 
     viewer.program.main().mnuFileViewPic_Click();  // Activate lays out in full size
-    spin(50);
+    spinUntil([&] { return boxes.seen.size() >= 2; });
     EXPECT_EQ(boxes.seen.size(), 2u);
     QEvent handedBack(QEvent::WindowActivate);  // as closing the box hands it back
     QApplication::sendEvent(&viewer.view.window(), &handedBack);
