@@ -25,7 +25,7 @@ try:
     import gi
 
     gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, GLib
+    from gi.repository import Atspi, Gio, GLib
 except (ImportError, ValueError) as error:
     print("no AT-SPI for Python:", error)
     sys.exit(SKIP)
@@ -53,6 +53,15 @@ def wait_for(condition, timeout=15.0):
         if value or time.monotonic() > deadline:
             return value
         time.sleep(0.02)
+
+
+def has_owner(name):
+    """Whether a program holds the name on the session bus."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                              "NameHasOwner", GLib.Variant("(s)", (name,)), GLib.VariantType("(b)"),
+                              Gio.DBusCallFlags.NONE, -1, None)
+    return reply.unpack()[0]
 
 
 def children(node):
@@ -115,7 +124,9 @@ def main():
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", ASAN_OPTIONS="detect_leaks=0")
     # In a session of its own: the bus daemon it starts goes with it.
     bus = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env=env, start_new_session=True)
-    time.sleep(0.5)
+    # Up before this test and the program look for it: a fixed pause may be too short.
+    if not wait_for(lambda: has_owner("org.a11y.Bus"), 30):
+        check(False, "the accessibility bus comes up")
     parquo = subprocess.Popen([os.path.join(folder, "parquo")], env=env, cwd=root)
     events = []
     try:
