@@ -43,8 +43,8 @@
 #include "platform/forms/icons.h"
 #include "windows/about_window.h"
 #include "windows/chooser_window.h"
-#include "windows/forms.h"
 #include "windows/main_window.h"
+#include "windows/program_windows.h"
 #include "windows/viewer_window.h"
 
 namespace {
@@ -131,8 +131,8 @@ struct Program {
     }
     // Loads the picture as the chooser's OK does and lays the board out.
     void load(const QImage& picture, int columns, int rows) {
-        main.PictureClip1.setPicture(platform::Picture(picture));
-        forms.frmView().Image1.setPicture(platform::Picture(picture));
+        main.PictureClip1.setPicture(platform::forms::Picture(picture));
+        forms.frmView().Image1.setPicture(platform::forms::Picture(picture));
         forms.frmPath().scrWidth.setValue(columns);
         forms.frmPath().scrHeight.setValue(rows);
         main.board.First = platform::kTrue;
@@ -364,7 +364,7 @@ void chooser(const QString& pictures) {
     std::vector<double> reads;
     for (int i = 0; i < 5; ++i) {
         clock.start();
-        const QStringList names = platform::matchingFiles(
+        const QStringList names = platform::files::matchingFiles(
             pictures, QStringLiteral("*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.ico;*.cur"));
         reads.push_back(clock.nsecsElapsed() / 1e6);
         if (names.size() != 10000) std::printf("  (listed %lld names)\n", names.size());
@@ -418,7 +418,7 @@ int main(int argc, char* argv[]) {
     const int cap = argc > 2 ? std::atoi(argv[2]) : 0;
     const QString pictures = qEnvironmentVariable("MOTION_PICTURES");
     QApplication app(argc, argv);
-    QApplication::setFont(platform::sansSerifFont(8));
+    QApplication::setFont(platform::forms::sansSerifFont(8));
     const QScreen* screen = QGuiApplication::primaryScreen();
     std::printf("screen %dx%d, refresh rate reported %.1f Hz\n", screen->size().width(),
                 screen->size().height(), screen->refreshRate());

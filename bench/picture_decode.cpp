@@ -39,22 +39,23 @@ QImage decodeHere(const QString& path, QSize bound) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     QByteArray bytes = file.readAll();
-    const platform::PictureKind kind = platform::pictureKindOf(bytes);
-    if (!platform::isMetafile(kind)) return platform::decodeRasterPicture(bytes, kind, bound);
-    const auto natural = platform::metafileNaturalSize(kind, bytes);
+    const platform::picture::PictureKind kind = platform::picture::pictureKindOf(bytes);
+    if (!platform::picture::isMetafile(kind))
+        return platform::picture::decodeRasterPicture(bytes, kind, bound);
+    const auto natural = platform::picture::metafileNaturalSize(kind, bytes);
     QSize size = natural
                      ? QSize(static_cast<int>(natural->width), static_cast<int>(natural->height))
                      : QSize();
     QByteArray svg;
-    if (kind == platform::PictureKind::Emf) {
-        svg = platform::emfToSvg(bytes, size).value_or(QByteArray());
+    if (kind == platform::picture::PictureKind::Emf) {
+        svg = platform::picture::emfToSvg(bytes, size).value_or(QByteArray());
     } else {
         auto drawing =
-            platform::wmfToSvg(bytes, natural ? std::optional<QSize>(size) : std::nullopt);
+            platform::picture::wmfToSvg(bytes, natural ? std::optional<QSize>(size) : std::nullopt);
         if (drawing) svg = drawing->svg, size = drawing->size;
     }
     QSvgRenderer renderer(svg);
-    size = platform::fittedWithin(size, bound);
+    size = platform::picture::fittedWithin(size, bound);
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -63,9 +64,9 @@ QImage decodeHere(const QString& path, QSize bound) {
 }
 
 void forgetKeptPicture(const QString& helper) {
-    platform::PictureHelperSettings settings;
+    platform::picture::PictureHelperSettings settings;
     settings.program = helper;
-    platform::setPictureHelperSettings(settings);
+    platform::picture::setPictureHelperSettings(settings);
 }
 
 }  // namespace
@@ -81,10 +82,11 @@ int main(int argc, char** argv) {
     const QString path = QString::fromLocal8Bit(argv[2]);
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 11;
     // As the board takes pictures on a full HD screen, and at their own size.
-    const QSize fullHd = platform::boardPictureBound({QSize(1920, 1050), QSize(10, 30), 25});
+    const QSize fullHd =
+        platform::picture::boardPictureBound({QSize(1920, 1050), QSize(10, 30), 25});
     for (const QSize bound : {QSize(), fullHd}) {
         forgetKeptPicture(helper);
-        const QImage image = platform::loadPictureFile(path, bound);
+        const QImage image = platform::picture::loadPictureFile(path, bound);
         decodeHere(path, bound);  // warms the decoders and the file cache
 
         // Preview: one decode. OK: the clipper's and the viewer's loads.
@@ -95,16 +97,16 @@ int main(int argc, char** argv) {
         });
         const double helperPreview = medianMilliseconds(runs, [&] {
             forgetKeptPicture(helper);
-            platform::loadPictureFile(path, bound);
+            platform::picture::loadPictureFile(path, bound);
         });
         const double helperOkAfterPreview = medianMilliseconds(runs, [&] {
-            platform::loadPictureFile(path, bound);
-            platform::loadPictureFile(path, bound);
+            platform::picture::loadPictureFile(path, bound);
+            platform::picture::loadPictureFile(path, bound);
         });
         const double helperOkTyped = medianMilliseconds(runs, [&] {
             forgetKeptPicture(helper);
-            platform::loadPictureFile(path, bound);
-            platform::loadPictureFile(path, bound);
+            platform::picture::loadPictureFile(path, bound);
+            platform::picture::loadPictureFile(path, bound);
         });
         std::printf("%s as %d x %d (%s), median of %d runs, milliseconds\n", argv[2], image.width(),
                     image.height(), bound.isEmpty() ? "its own size" : "fitted to a full HD screen",

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "board/board.h"
+#include "platform/units.h"
 
 namespace board {
+
+using platform::kTwipsPerPixel;
 
 void Board::slide(Int16 tile) {
     // Decoded once: the later tests look around the tile's old cell even after
@@ -56,7 +59,7 @@ void Board::animate(Int16 tile) {
 
 Int16 Board::stepCount(Int16 direction) const {
     const bool horizontal = direction == kRight || direction == kLeft;
-    return ((horizontal ? CellW_ : CellH_) + 1) * 15;
+    return ((horizontal ? CellW_ : CellH_) + 1) * kTwipsPerPixel;
 }
 
 void Board::stepEdge(Int16 tile, bool horizontal, float twips, Int16 steps) {

@@ -53,7 +53,7 @@ constexpr float kHorizontalStep = 7;  // 700 twips: 20 short of a column
 }  // namespace
 
 FrmAbout::FrmAbout()
-    : Form(platform::BorderStyle::Sizable, 4950, 4215),
+    : Form(platform::forms::BorderStyle::Sizable, 4950, 4215),
       Label1(*this, {120, 120, 2175, 495}, "Parquo v1.00"),
       Label3(*this, {120, 1080, 2175, 255}, "April 2003"),
       Picture1(*this, {kFlags[0].left, kFlags[0].top, 480, 480}),
@@ -61,13 +61,14 @@ FrmAbout::FrmAbout()
       cmdOK(*this, {3480, 3600, 1215, 495}, "OK") {
     setCaption(QStringLiteral("About Parquo"));
     adopt(Timer1);
-    Label1.setFont(platform::sansSerifFont(18));
+    Label1.setFont(platform::forms::sansSerifFont(18));
     const QColor menuColour = QApplication::palette("QMenuBar").color(QPalette::Window);
     for (short k = 0; k < static_cast<short>(kFlags.size()); ++k) {
         if (k > 0) Picture1.Load(k);
-        platform::PictureBox& box = Picture1(k);
+        platform::forms::PictureBox& box = Picture1(k);
         box.setBackColor(menuColour);
-        box.setPicture(platform::Picture(platform::iconImage(kFlags[k].resource, 32)));
+        box.setPicture(
+            platform::forms::Picture(platform::forms::iconImage(kFlags[k].resource, 32)));
         box.setLeft(kFlags[k].left);
         box.setTop(kFlags[k].top);
         box.setAccessibleName(kFlags[k].name);
@@ -90,9 +91,9 @@ void FrmAbout::Timer1_Timer() {
     Phase_ = Phase_ + 1;
     if (Phase_ == 21) Phase_ = 1;
     const Move& move = kMoves[Phase_.value() - 1];
-    platform::PictureBox& box = Picture1(move.element);
+    platform::forms::PictureBox& box = Picture1(move.element);
     const float distance = kStepsPerMove * (move.vertical ? kVerticalStep : kHorizontalStep);
-    const platform::pacing::Motion motion(box, platform::twipsToPixels(distance));
+    const platform::forms::pacing::Motion motion(box, platform::forms::twipsToPixels(distance));
     for (int step = 0; step < kStepsPerMove; ++step) {
         if (move.vertical) {
             box.setTop(box.Top() + move.sign * kVerticalStep);

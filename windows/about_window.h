@@ -6,15 +6,15 @@
 #include "platform/forms/form.h"
 #include "platform/forms/timer.h"
 
-class FrmAbout : public platform::Form {
+class FrmAbout : public platform::forms::Form {
 public:
     FrmAbout();
 
-    platform::Label Label1;
-    platform::Label Label3;
-    platform::PictureBoxArray Picture1;
-    platform::Timer Timer1;
-    platform::CommandButton cmdOK;
+    platform::forms::Label Label1;
+    platform::forms::Label Label3;
+    platform::forms::PictureBoxArray Picture1;
+    platform::forms::Timer Timer1;
+    platform::forms::CommandButton cmdOK;
 
     platform::Int16 Phase() const { return Phase_; }
 

@@ -5,8 +5,9 @@
 
 #include "platform/files/file_system.h"
 #include "platform/forms/message_box.h"
-#include "windows/forms.h"
+#include "platform/forms/trap_errors.h"
 #include "windows/main_window.h"
+#include "windows/program_windows.h"
 #include "windows/viewer_window.h"
 
 using platform::Int16;
@@ -16,7 +17,7 @@ const QString kPattern = QStringLiteral("*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.i
 }  // namespace
 
 FrmPath::FrmPath(Forms& forms)
-    : Form(platform::BorderStyle::Sizable, 8805, 6645),
+    : Form(platform::forms::BorderStyle::Sizable, 8805, 6645),
       Dir1(*this, {120, 960, 4695, 2340}),
       File1(*this, {120, 3360, 4695, 2430}, kPattern),
       Drive1(*this, {120, 600, 4695, 315}),
@@ -28,7 +29,7 @@ FrmPath::FrmPath(Forms& forms)
       scrWidth(*this, {5760, 3000, 2775, 375}, 2, 12, 4),
       lblWidth(*this, {5760, 2280, 2775, 495}),
       lblHeight(*this, {5760, 3840, 2775, 495}),
-      Image1(*this, {5760, 120, 2775, 1935}, platform::PictureBox::Fit::Stretch),
+      Image1(*this, {5760, 120, 2775, 1935}, platform::forms::PictureBox::Fit::Stretch),
       forms_(forms) {
     setCaption(QStringLiteral("Choose a picture file:"));
     Label1.setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -36,8 +37,8 @@ FrmPath::FrmPath(Forms& forms)
     scrWidth.setAccessibleName(QStringLiteral("Width"));
     scrHeight.setAccessibleName(QStringLiteral("Height"));
     Image1.setAccessibleName(QStringLiteral("Preview"));
-    lblWidth.setFont(platform::sansSerifFont(18));
-    lblHeight.setFont(platform::sansSerifFont(18));
+    lblWidth.setFont(platform::forms::sansSerifFont(18));
+    lblHeight.setFont(platform::forms::sansSerifFont(18));
     setDefaultButton(&cmdOK);
 
     scrWidth.onChange([this] { scrWidth_Change(); });
@@ -54,9 +55,9 @@ FrmPath::FrmPath(Forms& forms)
 // unless a folder has been opened meanwhile.
 void FrmPath::beforeFirstShow() {
     if (!Dir1.Path().isEmpty()) return;
-    const QString start = platform::startFolder();
+    const QString start = platform::files::startFolder();
     Drive1.setDrive(Drive1.driveOf(start));
-    platform::trapErrors([this, start] { Dir1.setPath(start); });
+    platform::forms::trapErrors([this, start] { Dir1.setPath(start); });
 }
 
 void FrmPath::Form_Load() {
@@ -78,7 +79,7 @@ void FrmPath::scrHeight_Change() {
 }
 
 void FrmPath::Drive1_Change() {
-    platform::trapErrors([this] { Dir1.setPath(Drive1.Drive()); });
+    platform::forms::trapErrors([this] { Dir1.setPath(Drive1.Drive()); });
 }
 
 void FrmPath::Dir1_Change() {
@@ -86,7 +87,7 @@ void FrmPath::Dir1_Change() {
 }
 
 void FrmPath::composePath() {
-    txtPath.setText(platform::joinPath(File1.Path(), File1.FileName()));
+    txtPath.setText(platform::files::joinPath(File1.Path(), File1.FileName()));
 }
 
 // A bare name or a relative path typed by hand is taken in the folder shown.
@@ -97,8 +98,9 @@ QString FrmPath::chosenPath() const {
 void FrmPath::File1_Click() {
     composePath();
     // At the board's size, so that OK on the same file takes this very decode.
-    platform::trapErrors([this] {
-        Image1.setPicture(platform::LoadPicture(txtPath.Text(), forms_.frmMain().pictureBound()));
+    platform::forms::trapErrors([this] {
+        Image1.setPicture(
+            platform::forms::LoadPicture(txtPath.Text(), forms_.frmMain().pictureBound()));
     });
 }
 
@@ -108,16 +110,16 @@ void FrmPath::File1_DblClick() {
 }
 
 void FrmPath::cmdOK_Click() {
-    platform::trapErrors([this] {
+    platform::forms::trapErrors([this] {
         if (txtPath.Text().isEmpty()) {
-            platform::msgBox("No Picture selected", platform::MsgButtons::Ok,
-                             platform::MsgIcon::Critical, "Error");
+            platform::forms::msgBox("No Picture selected", platform::forms::MsgButtons::Ok,
+                                    platform::forms::MsgIcon::Critical, "Error");
             return;
         }
         FrmMain& main = forms_.frmMain();
         const QString path = chosenPath();
         // Every check runs before anything changes: a refused picture leaves the game as it was.
-        const platform::Picture picture = main.boardPicture(path);
+        const platform::forms::Picture picture = main.boardPicture(path);
         forms_.frmView().checkFits(picture, path);
         main.holdPicture(picture);
         forms_.frmView().Rfsh();

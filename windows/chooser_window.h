@@ -9,23 +9,23 @@
 
 struct Forms;
 
-class FrmPath : public platform::Form {
+class FrmPath : public platform::forms::Form {
 public:
     explicit FrmPath(Forms& forms);
 
     // In tab order.
-    platform::DirList Dir1;
-    platform::FileList File1;
-    platform::DriveList Drive1;
-    platform::CommandButton cmdOK;
-    platform::CommandButton cmdCancel;
-    platform::TextBox txtPath;
-    platform::Label Label1;
-    platform::HScrollBar scrHeight;
-    platform::HScrollBar scrWidth;
-    platform::Label lblWidth;
-    platform::Label lblHeight;
-    platform::PictureBox Image1;
+    platform::forms::DirList Dir1;
+    platform::forms::FileList File1;
+    platform::forms::DriveList Drive1;
+    platform::forms::CommandButton cmdOK;
+    platform::forms::CommandButton cmdCancel;
+    platform::forms::TextBox txtPath;
+    platform::forms::Label Label1;
+    platform::forms::HScrollBar scrHeight;
+    platform::forms::HScrollBar scrWidth;
+    platform::forms::Label lblWidth;
+    platform::forms::Label lblHeight;
+    platform::forms::PictureBox Image1;
 
     void Form_Load() override;
     void scrWidth_Change();

@@ -4,15 +4,16 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/icons.h"
-#include "windows/forms.h"
 #include "windows/main_window.h"
+#include "windows/program_windows.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parquo"));  // also the window class
     QApplication::setDesktopFileName(QStringLiteral(PARQUO_APP_ID));
-    QApplication::setWindowIcon(platform::iconFromFile(QStringLiteral(":/assets/parquo.ico")));
-    QApplication::setFont(platform::sansSerifFont(8));  // the windows' default font
+    QApplication::setWindowIcon(
+        platform::forms::iconFromFile(QStringLiteral(":/assets/parquo.ico")));
+    QApplication::setFont(platform::forms::sansSerifFont(8));  // the windows' default font
     Forms forms;
     forms.frmMain().Show();
     return QApplication::exec();

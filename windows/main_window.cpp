@@ -9,26 +9,28 @@
 #include "platform/forms/keyboard.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pacing.h"
+#include "platform/forms/trap_errors.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_fit.h"
 #include "windows/about_window.h"
 #include "windows/chooser_window.h"
-#include "windows/forms.h"
+#include "windows/program_windows.h"
 #include "windows/viewer_window.h"
 
 using platform::Int16;
 using platform::kFalse;
 using platform::kTrue;
+using platform::kTwipsPerPixel;
 
 namespace {
 
-constexpr platform::TwipsRect kTileViewDesign{120, 120, 975, 855};
+constexpr platform::forms::TwipsRect kTileViewDesign{120, 120, 975, 855};
 
 QString tooTallReason(Int16 height) {
     return QStringLiteral(
                "is too tall for the board: it is %1 pixels high, and at most %2 pixels fit.")
         .arg(height.value())
-        .arg(platform::kTallestBoardPicture);
+        .arg(platform::picture::kTallestBoardPicture);
 }
 
 QString tileName(Int16 tile, Int16 columns, Int16 rows) {
@@ -43,7 +45,7 @@ QString tileName(Int16 tile, Int16 columns, Int16 rows) {
 }  // namespace
 
 FrmMain::FrmMain(Forms& forms)
-    : Form(platform::BorderStyle::Sizable, 5130, 3225),
+    : Form(platform::forms::BorderStyle::Sizable, 5130, 3225),
       board(*this),
       Picture1(*this, kTileViewDesign),
       Timer1(200, false, [this] { Timer1_Timer(); }),
@@ -56,7 +58,7 @@ FrmMain::FrmMain(Forms& forms)
     Picture1(0).setBackColor(QApplication::palette("QMenuBar").color(QPalette::Window));
     Picture1(0).setAccessibleName(QStringLiteral("Empty tile view"));
     Picture1.onClick([this](Int16 index) { Picture1_Click(index); });
-    platform::onArrowKeys(*this, [this](Qt::Key key) { Form_KeyDown(key); });
+    platform::forms::onArrowKeys(*this, [this](Qt::Key key) { Form_KeyDown(key); });
     buildMenus();
 }
 
@@ -85,12 +87,13 @@ void FrmMain::buildMenus() {
 // --- Start-up and layout ------------------------------------------------------
 
 void FrmMain::Form_Load() {
-    platform::trapErrors([this] {
+    platform::forms::trapErrors([this] {
         board.xx = forms_.frmPath().scrWidth.Value();
         board.yy = forms_.frmPath().scrHeight.Value();
         if (!board.First) {
-            const QString path = platform::joinPath(platform::programFolder(), "leopard.jpg");
-            if (platform::fileExists(path)) {
+            const QString path =
+                platform::files::joinPath(platform::files::programFolder(), "leopard.jpg");
+            if (platform::files::fileExists(path)) {
                 holdPicture(boardPicture(path, PictureSource::Program));
                 sizeToPicture();
                 board.First = kTrue;
@@ -106,48 +109,49 @@ void FrmMain::Form_Load() {
 }
 
 void FrmMain::sizeToPicture() {
-    const Int16 w = PictureClip1.Width();
-    const Int16 h = PictureClip1.Height();
+    const Int16 w = PictureClip1.widthPixels();
+    const Int16 h = PictureClip1.heightPixels();
     const Int16 columns = forms_.frmPath().scrWidth.Value();
     // One column more than the picture: the room of the outside slot.
-    setWidth(static_cast<float>((1.0 / columns.value() + 0.05 + 1.0) * w.value() * 15.0));
-    if (h > platform::kTallestBoardPicture) {
+    setWidth(static_cast<float>((1.0 / columns.value() + 0.05 + 1.0) * w.value() * kTwipsPerPixel));
+    if (h > platform::picture::kTallestBoardPicture) {
         throw platform::RuntimeError(platform::ErrorCode::Overflow,
                                      ("The picture " + tooTallReason(h)).toStdString());
     }
-    setHeight(static_cast<float>((h * 15 + 1000).value()));
+    setHeight(static_cast<float>((h * kTwipsPerPixel + 1000).value()));
 }
 
 QSize FrmMain::pictureBound() const {
-    return platform::boardPictureBound(screenRoom());
+    return platform::picture::boardPictureBound(screenRoom());
 }
 
-platform::Picture FrmMain::boardPicture(const QString& path, PictureSource source) const {
+platform::forms::Picture FrmMain::boardPicture(const QString& path, PictureSource source) const {
     // Decoded straight at the board's size when it is too large for the screen.
-    platform::Picture picture = source == PictureSource::Program
-                                    ? platform::LoadOwnPicture(path, pictureBound())
-                                    : platform::LoadPicture(path, pictureBound());
+    platform::forms::Picture picture = source == PictureSource::Program
+                                           ? platform::forms::LoadOwnPicture(path, pictureBound())
+                                           : platform::forms::LoadPicture(path, pictureBound());
     const QSize own(picture.widthPixels(), picture.heightPixels());
-    const QSize fitted = platform::boardPictureSize(own, screenRoom());
+    const QSize fitted = platform::picture::boardPictureSize(own, screenRoom());
     // The full-size picture is released here: only the scaled one is kept.
     if (fitted != own) picture = picture.scaled(fitted);
     const Int16 height = picture.heightPixels();
-    if (height > platform::kTallestBoardPicture)
-        platform::raisePictureError(platform::ErrorCode::Overflow, path, tooTallReason(height));
+    if (height > platform::picture::kTallestBoardPicture)
+        platform::picture::raisePictureError(platform::ErrorCode::Overflow, path,
+                                             tooTallReason(height));
     return picture;
 }
 
-void FrmMain::holdPicture(const platform::Picture& picture) {
+void FrmMain::holdPicture(const platform::forms::Picture& picture) {
     PictureClip1.setPicture(picture);
     // A picture of its own that shares the pixels: both show the same picture.
-    forms_.frmView().Image1.setPicture(platform::Picture(picture.image()));
+    forms_.frmView().Image1.setPicture(platform::forms::Picture(picture.image()));
 }
 
 void FrmMain::Init() {
     lblSolved.hide();
-    platform::trapErrors([this] {
+    platform::forms::trapErrors([this] {
         showTiles();
-        board.layOut(PictureClip1.Width() / board.xx, PictureClip1.Height() / board.yy,
+        board.layOut(PictureClip1.widthPixels() / board.xx, PictureClip1.heightPixels() / board.yy,
                      [this] { placeTiles(); });
     });
 }
@@ -173,12 +177,12 @@ void FrmMain::placeTiles() {
     for (Int16 r = 0; r <= board.yy - 1; r += 1) {
         for (Int16 c = 0; c <= board.xx - 1; c += 1) {
             const Int16 k = r * board.xx + c;
-            platform::PictureBox& view = Picture1(k);
-            view.setWidth(static_cast<float>((cellW * 15).value()));
-            view.setHeight(static_cast<float>((cellH * 15).value()));
+            platform::forms::PictureBox& view = Picture1(k);
+            view.setWidth(static_cast<float>((cellW * kTwipsPerPixel).value()));
+            view.setHeight(static_cast<float>((cellH * kTwipsPerPixel).value()));
             // Wider than 16 bits on large boards: formed in plain integers.
-            view.setLeft(static_cast<float>(15LL * ((cellW.value() + 1LL) * c.value())));
-            view.setTop(static_cast<float>(15LL * ((cellH.value() + 1LL) * r.value())));
+            view.setLeft(static_cast<float>(kTwipsPerPixel * ((cellW.value() + 1LL) * c.value())));
+            view.setTop(static_cast<float>(kTwipsPerPixel * ((cellH.value() + 1LL) * r.value())));
             PictureClip1.setClipY(cellH * r);
             PictureClip1.setClipX(cellW * c);
             view.setPicture(PictureClip1.Clip());
@@ -189,7 +193,7 @@ void FrmMain::placeTiles() {
 }
 
 void FrmMain::Form_Unload() {
-    platform::End();
+    platform::forms::End();
 }
 
 // --- Play -----------------------------------------------------------------------
@@ -217,8 +221,8 @@ void FrmMain::showSolved() {
     const QString text = moves == 1 ? QStringLiteral("Solved in 1 move")
                                     : QStringLiteral("Solved in %1 moves").arg(moves);
     // Over the picture, the board proper without the outside slot.
-    const float width = 15.0f * board.xx.value() * (board.CellW().value() + 1);
-    const float height = 15.0f * board.yy.value() * (board.CellH().value() + 1);
+    const float width = float{kTwipsPerPixel} * board.xx.value() * (board.CellW().value() + 1);
+    const float height = float{kTwipsPerPixel} * board.yy.value() * (board.CellH().value() + 1);
     lblSolved.show(text, {0, 0, width, height});
 }
 
@@ -272,10 +276,10 @@ void FrmMain::mnuFileViewPic_Click() {
 }
 
 void FrmMain::mnuFileExit_Click() {
-    const auto answer =
-        platform::msgBox("Are you sure you want to exit?", platform::MsgButtons::YesNo,
-                         platform::MsgIcon::None, "Quit?");
-    if (answer == platform::MsgResult::Yes) platform::End();
+    const auto answer = platform::forms::msgBox("Are you sure you want to exit?",
+                                                platform::forms::MsgButtons::YesNo,
+                                                platform::forms::MsgIcon::None, "Quit?");
+    if (answer == platform::forms::MsgResult::Yes) platform::forms::End();
 }
 
 void FrmMain::mnuHelpAbout_Click() {
@@ -303,7 +307,8 @@ void FrmMain::tileMoving(Int16 tile) {
 }
 
 void FrmMain::showMotion(Int16 tile, int twips, const std::function<void()>& steps) {
-    const platform::pacing::Motion motion(Picture1(tile), platform::twipsToPixels(twips));
+    const platform::forms::pacing::Motion motion(Picture1(tile),
+                                                 platform::forms::twipsToPixels(twips));
     steps();
 }
 

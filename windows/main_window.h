@@ -14,7 +14,7 @@
 
 struct Forms;
 
-class FrmMain : public platform::Form, private board::Screen {
+class FrmMain : public platform::forms::Form, private board::Screen {
 public:
     explicit FrmMain(Forms& forms);
 
@@ -22,11 +22,11 @@ public:
     // what other windows read and write.
     board::Board board;
 
-    platform::PictureBoxArray Picture1;  // the tile views
-    platform::PictureClip PictureClip1;
-    platform::Timer Timer1;      // the solve replay
-    platform::Timer Timer2;      // the shuffle
-    platform::Notice lblSolved;  // over the board once the player has made the picture whole
+    platform::forms::PictureBoxArray Picture1;  // the tile views
+    platform::forms::PictureClip PictureClip1;
+    platform::forms::Timer Timer1;      // the solve replay
+    platform::forms::Timer Timer2;      // the shuffle
+    platform::forms::Notice lblSolved;  // over the board once the player has made the picture whole
 
     QAction* mnuFileChoose;
     QAction* mnuFileViewPic;
@@ -52,10 +52,10 @@ public:
     // The picture at `path` as the board takes it: scaled down to fit this
     // window's screen when it is too large. Raises an error that names the file
     // and says what is wrong, having changed nothing, when it cannot be taken.
-    platform::Picture boardPicture(const QString& path,
-                                   PictureSource source = PictureSource::User) const;
+    platform::forms::Picture boardPicture(const QString& path,
+                                          PictureSource source = PictureSource::User) const;
     // Gives the clipper the board's picture and the viewer its own copy.
-    void holdPicture(const platform::Picture& picture);
+    void holdPicture(const platform::forms::Picture& picture);
 
     void Form_Load() override;
     void Form_Unload() override;

@@ -1,42 +1,50 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "windows/viewer_window.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "platform/picture/picture_error.h"
 #include "platform/runtime_error.h"
-#include "windows/forms.h"
 #include "windows/main_window.h"
+#include "windows/program_windows.h"
 
 using platform::Int16;
+using platform::kTwipsPerPixel;
 
 namespace {
 
-constexpr float kThumbnailSide = 4455;  // 297 pixels, the thumbnail's longer side
-constexpr float kNarrowest = 4890;      // the window's thumbnail width
+constexpr int kLargestTwips = std::numeric_limits<std::int16_t>::max();
+
+constexpr int kThumbnailSidePixels = 297;  // the thumbnail's longer side
+constexpr float kThumbnailSide = kThumbnailSidePixels * kTwipsPerPixel;
+constexpr int kNarrowest = 4890;  // twips: the window's width with the thumbnail
 // The largest picture whose full-size window, W * 15 + 300 by H * 15 + 1500
 // twips, fits 16 bits.
-constexpr int kWidestFullSize = (32767 - 300) / 15;
-constexpr int kTallestFullSize = (32767 - 1500) / 15;
+constexpr int kWidestFullSize = (kLargestTwips - 300) / kTwipsPerPixel;
+constexpr int kTallestFullSize = (kLargestTwips - 1500) / kTwipsPerPixel;
 
 // A side in proportion to the longer one, in twips.
 float scaledSide(Int16 side, Int16 longer) {
     if (longer == 0) platform::raiseDivisionByZero();
-    return static_cast<float>(static_cast<double>(side.value()) / longer.value() * 297 * 15);
+    return static_cast<float>(static_cast<double>(side.value()) / longer.value() *
+                              kThumbnailSidePixels * kTwipsPerPixel);
 }
 
 }  // namespace
 
 FrmView::FrmView(Forms& forms)
-    : Form(platform::BorderStyle::FixedNoControlBox, 4800, 5580),
+    : Form(platform::forms::BorderStyle::FixedNoControlBox, 4800, 5580),
       lblmoves(*this, {120, 120, 2415, 255}, "Total Moves: 0"),
       cmdhide(*this, {3000, 120, 1215, 495}, "Hide"),
       lblplayer(*this, {120, 600, 2415, 255}, "Player: 0"),
       lblComputer(*this, {120, 360, 2415, 255}, "Computer: 0"),
       chkThumb(*this, {3000, 720, 1215, 255}, "Thumbnail", true),
-      Image1(*this, {120, 1080, 4455, 2775}, platform::PictureBox::Fit::Stretch),
+      Image1(*this, {120, 1080, 4455, 2775}, platform::forms::PictureBox::Fit::Stretch),
       forms_(forms) {
     setCaption(QStringLiteral("View Picture"));
-    for (platform::Label* label : {&lblmoves, &lblplayer, &lblComputer}) {
-        label->setFont(platform::sansSerifFont(9.75, true));
+    for (platform::forms::Label* label : {&lblmoves, &lblplayer, &lblComputer}) {
+        label->setFont(platform::forms::sansSerifFont(9.75, true));
     }
     Image1.setAccessibleName(QStringLiteral("The whole picture"));
     setDefaultButton(&cmdhide);
@@ -44,12 +52,12 @@ FrmView::FrmView(Forms& forms)
     chkThumb.onClick([this] { chkThumb_Click(); });
 }
 
-void FrmView::checkFits(const platform::Picture& picture, const QString& path) const {
+void FrmView::checkFits(const platform::forms::Picture& picture, const QString& path) const {
     if (chkThumb.Value() != 0) return;  // a thumbnail shows any picture
     const int w = picture.widthPixels();
     const int h = picture.heightPixels();
     if (w <= kWidestFullSize && h <= kTallestFullSize) return;
-    platform::raisePictureError(
+    platform::picture::raisePictureError(
         platform::ErrorCode::Overflow, path,
         QStringLiteral("is too large for the viewer at full size: it is %1 x %2 pixels, and "
                        "at most %3 x %4 pixels fit. Tick Thumbnail in View Picture to use it.")
@@ -70,10 +78,10 @@ void FrmView::layOut() {
 void FrmView::thumbnailLayout() {
     setHeight(5955);
     setWidth(kNarrowest);
-    const platform::PictureClip& clip = forms_.frmMain().PictureClip1;
+    const platform::forms::PictureClip& clip = forms_.frmMain().PictureClip1;
     if (clip.picture().Handle() == 0) return;
-    const Int16 h = clip.Height();
-    const Int16 w = clip.Width();
+    const Int16 h = clip.heightPixels();
+    const Int16 w = clip.widthPixels();
     if (h < w) {
         Image1.setWidth(kThumbnailSide);
         Image1.setHeight(scaledSide(h, w));
@@ -84,16 +92,16 @@ void FrmView::thumbnailLayout() {
 }
 
 void FrmView::fullSizeLayout() {
-    const platform::PictureClip& clip = forms_.frmMain().PictureClip1;
+    const platform::forms::PictureClip& clip = forms_.frmMain().PictureClip1;
     if (clip.picture().Handle() == 0) return;
-    const Int16 w = clip.Width();
-    const Int16 h = clip.Height();
-    if (w * 15 + 300 < Int16(4890)) {
+    const Int16 w = clip.widthPixels();
+    const Int16 h = clip.heightPixels();
+    if (w * kTwipsPerPixel + 300 < Int16(kNarrowest)) {
         setWidth(kNarrowest);
     } else {
-        setWidth(static_cast<float>((w * 15 + 300).value()));
+        setWidth(static_cast<float>((w * kTwipsPerPixel + 300).value()));
     }
-    setHeight(static_cast<float>((h * 15 + 1500).value()));
-    Image1.setWidth(static_cast<float>((w * 15).value()));
-    Image1.setHeight(static_cast<float>((h * 15).value()));
+    setHeight(static_cast<float>((h * kTwipsPerPixel + 1500).value()));
+    Image1.setWidth(static_cast<float>((w * kTwipsPerPixel).value()));
+    Image1.setHeight(static_cast<float>((h * kTwipsPerPixel).value()));
 }

@@ -8,21 +8,21 @@
 
 struct Forms;
 
-class FrmView : public platform::Form {
+class FrmView : public platform::forms::Form {
 public:
     explicit FrmView(Forms& forms);
 
     // In tab order.
-    platform::Label lblmoves;
-    platform::CommandButton cmdhide;
-    platform::Label lblplayer;
-    platform::Label lblComputer;
-    platform::CheckBox chkThumb;
-    platform::PictureBox Image1;
+    platform::forms::Label lblmoves;
+    platform::forms::CommandButton cmdhide;
+    platform::forms::Label lblplayer;
+    platform::forms::Label lblComputer;
+    platform::forms::CheckBox chkThumb;
+    platform::forms::PictureBox Image1;
 
     // Raises an error that names the file and says what does not fit when the
     // layout of the current mode cannot show `picture`; changes nothing.
-    void checkFits(const platform::Picture& picture, const QString& path) const;
+    void checkFits(const platform::forms::Picture& picture, const QString& path) const;
     // Lays the viewer out for the clipper's picture, shown or hidden.
     void Rfsh() { layOut(); }
 

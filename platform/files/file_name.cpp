@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/files/file_name.h"
 
-namespace platform {
+namespace platform::files {
 namespace {
 
 constexpr char16_t kStrayByteBase = 0xDC00;  // + the byte, 0x80..0xFF
@@ -69,4 +69,4 @@ QByteArray nativeFileName(const QString& name) {
     return native;
 }
 
-}  // namespace platform
+}  // namespace platform::files

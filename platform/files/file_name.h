@@ -8,9 +8,9 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace platform {
+namespace platform::files {
 
 QString fileNameFromNative(QByteArrayView native);
 QByteArray nativeFileName(const QString& name);
 
-}  // namespace platform
+}  // namespace platform::files

@@ -20,7 +20,7 @@
 #include "platform/files/file_name.h"
 #include "platform/runtime_error.h"
 
-namespace platform {
+namespace platform::files {
 
 namespace {
 
@@ -202,4 +202,4 @@ QString startFolder() {
     return QDir::cleanPath(QDir::homePath());
 }
 
-}  // namespace platform
+}  // namespace platform::files

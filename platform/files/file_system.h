@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace platform {
+namespace platform::files {
 
 // Joins a folder and a name with '/', unless the folder already ends with one.
 QString joinPath(const QString& folder, const QString& name);
@@ -57,4 +57,4 @@ QString startFolder();
 // Raises FileNotFound or FileUnreadable unless the folder can be listed.
 void checkFolderReadable(const QString& folder);
 
-}  // namespace platform
+}  // namespace platform::files

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-namespace platform {
+namespace platform::forms {
 
 Control::Control(QWidget* widget, const TwipsRect& design) : widget_(widget), rect_(design) {
     place();
@@ -44,4 +44,4 @@ void Control::applyGeometry(const QRect& target) {
     widget_->setGeometry(target);
 }
 
-}  // namespace platform
+}  // namespace platform::forms

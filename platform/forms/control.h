@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::forms {
 
 class Control {
 public:
@@ -52,4 +52,4 @@ private:
     bool visible_ = true;
 };
 
-}  // namespace platform
+}  // namespace platform::forms

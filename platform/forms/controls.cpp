@@ -15,9 +15,10 @@
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pacing.h"
+#include "platform/forms/trap_errors.h"
 #include "platform/runtime_error.h"
 
-namespace platform {
+namespace platform::forms {
 
 QFont sansSerifFont(double points, bool bold) {
     QFont font;
@@ -361,4 +362,4 @@ void PictureBoxArray::connect(Int16 index, PictureBox& element) {
     });
 }
 
-}  // namespace platform
+}  // namespace platform::forms

@@ -19,7 +19,7 @@ class QCheckBox;
 class QPushButton;
 class QScrollBar;
 
-namespace platform {
+namespace platform::forms {
 
 class Form;
 class FittingLabel;
@@ -141,4 +141,4 @@ private:
     ClickHandler click_;
 };
 
-}  // namespace platform
+}  // namespace platform::forms

@@ -13,9 +13,10 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/timer.h"
+#include "platform/forms/trap_errors.h"
 #include "platform/forms/twips.h"
 
-namespace platform {
+namespace platform::forms {
 
 // The top-level widget of a form: it passes activation, the close box and the
 // Enter key on to its form.
@@ -138,7 +139,7 @@ QSize Form::frameExtra() const {
     return window_->frameGeometry().size() - window_->size();
 }
 
-ScreenRoom Form::screenRoom() const {
+picture::ScreenRoom Form::screenRoom() const {
     const QScreen* screen = window_->screen();
     const QWidget* menu = window_->menuWidget();
     // Without any screen only the window's own limits apply.
@@ -263,4 +264,4 @@ void End() {
     std::_Exit(0);
 }
 
-}  // namespace platform
+}  // namespace platform::forms

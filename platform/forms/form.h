@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "platform/forms/message_box.h"
+#include "platform/forms/trap_errors.h"
 #include "platform/picture/picture_fit.h"
 
 class QEventLoop;
 class QMenu;
 class QAction;
 
-namespace platform {
+namespace platform::forms {
 
 class CommandButton;
 class Timer;
@@ -53,7 +54,7 @@ public:
 
     // The room the window has on the screen it is on: the screen's available
     // area, and the frame and menu bar as far as they are known yet.
-    ScreenRoom screenRoom() const;
+    picture::ScreenRoom screenRoom() const;
 
     QWidget& client() const { return *client_; }
     QMainWindow& window() const;
@@ -145,4 +146,4 @@ private:
 // Ends the program at once: no further event runs, not even Unload.
 [[noreturn]] void End();
 
-}  // namespace platform
+}  // namespace platform::forms

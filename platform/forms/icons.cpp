@@ -4,7 +4,7 @@
 #include <QImageReader>
 #include <QPixmap>
 
-namespace platform {
+namespace platform::forms {
 namespace {
 
 template <typename Visit>
@@ -36,4 +36,4 @@ QImage iconImage(const QString& path, int side) {
     return best;
 }
 
-}  // namespace platform
+}  // namespace platform::forms

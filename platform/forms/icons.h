@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QString>
 
-namespace platform {
+namespace platform::forms {
 
 // Every image of an icon file, for window icons.
 QIcon iconFromFile(const QString& path);
 // The image of the given size, else the largest one.
 QImage iconImage(const QString& path, int side);
 
-}  // namespace platform
+}  // namespace platform::forms

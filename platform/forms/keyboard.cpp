@@ -6,8 +6,9 @@
 
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/trap_errors.h"
 
-namespace platform {
+namespace platform::forms {
 namespace {
 
 // Sits on the window itself, so it sees the keys that no child accepted.
@@ -41,4 +42,4 @@ void onArrowKeys(Form& form, std::function<void(Qt::Key)> handler) {
     window.installEventFilter(new ArrowKeyFilter(&window, std::move(handler)));
 }
 
-}  // namespace platform
+}  // namespace platform::forms

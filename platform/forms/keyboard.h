@@ -5,7 +5,7 @@
 #include <Qt>
 #include <functional>
 
-namespace platform {
+namespace platform::forms {
 
 class Form;
 
@@ -15,4 +15,4 @@ class Form;
 // arrows. The handler runs under the error box; the key goes no further.
 void onArrowKeys(Form& form, std::function<void(Qt::Key)> handler);
 
-}  // namespace platform
+}  // namespace platform::forms

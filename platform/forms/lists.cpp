@@ -11,12 +11,13 @@
 #include "platform/files/file_system.h"
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
+#include "platform/forms/trap_errors.h"
 
-namespace platform {
+namespace platform::forms {
 namespace {
 
-int currentDepth(const std::vector<FolderEntry>& entries) {
-    for (const FolderEntry& entry : entries) {
+int currentDepth(const std::vector<files::FolderEntry>& entries) {
+    for (const files::FolderEntry& entry : entries) {
         if (entry.isCurrent) return entry.depth;
     }
     return 0;
@@ -80,7 +81,7 @@ DriveList::DriveList(Form& form, const TwipsRect& design)
     : Control(new QComboBox(&form.client()), design) {
     combo_ = static_cast<QComboBox*>(&widget());
     combo_->setAccessibleName(QStringLiteral("Drive"));
-    combo_->addItems(browsableRoots());
+    combo_->addItems(files::browsableRoots());
     drive_ = combo_->count() > 0 ? combo_->itemText(0) : QStringLiteral("/");
     QObject::connect(combo_, &QComboBox::activated, [this](int row) {
         const QString picked = combo_->itemText(row);
@@ -103,7 +104,7 @@ void DriveList::setDrive(const QString& root) {
 QString DriveList::driveOf(const QString& path) const {
     QStringList roots;
     for (int row = 0; row < combo_->count(); ++row) roots << combo_->itemText(row);
-    return rootOf(path, roots);
+    return files::rootOf(path, roots);
 }
 
 // --- DirList ----------------------------------------------------------------
@@ -124,11 +125,11 @@ DirList::DirList(Form& form, const TwipsRect& design)
 }
 
 void DirList::setPath(const QString& folder) {
-    const std::vector<FolderEntry> entries = folderListing(folder);  // may raise
+    const std::vector<files::FolderEntry> entries = files::folderListing(folder);  // may raise
     list_->clear();
     rowPaths_.clear();
     int current = 0;
-    for (const FolderEntry& entry : entries) {
+    for (const files::FolderEntry& entry : entries) {
         auto* item = new QListWidgetItem(entry.label);
         // Ancestors and the current folder show open, subfolders closed.
         item->setData(kOpenRole, entry.depth <= currentDepth(entries));
@@ -153,7 +154,7 @@ void DirList::open(int row) {
     } catch (const std::exception& error) {
         showErrorBox(describe(error));
         // A folder that is gone leaves the list; the current one is highlighted again.
-        if (!fileExists(target)) {
+        if (!files::fileExists(target)) {
             delete list_->takeItem(row);
             rowPaths_.removeAt(row);
             if (row < currentRow_) --currentRow_;
@@ -195,7 +196,7 @@ FileList::FileList(Form& form, const TwipsRect& design, const QString& pattern)
 }
 
 void FileList::setPath(const QString& folder) {
-    const QStringList names = matchingFiles(folder, pattern_);  // may raise
+    const QStringList names = files::matchingFiles(folder, pattern_);  // may raise
     list_->clear();
     list_->addItems(names);
     path_ = folder;
@@ -206,4 +207,4 @@ QString FileList::FileName() const {
     return item ? item->text() : QString();
 }
 
-}  // namespace platform
+}  // namespace platform::forms

@@ -11,7 +11,7 @@
 class QComboBox;
 class QListWidget;
 
-namespace platform {
+namespace platform::forms {
 
 // The file-system roots a user can browse: the root folder and mounted volumes.
 class DriveList : public Control {
@@ -72,4 +72,4 @@ private:
     Handler dblClick_;
 };
 
-}  // namespace platform
+}  // namespace platform::forms

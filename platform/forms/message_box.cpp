@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <new>
 
-namespace platform {
+namespace platform::forms {
 
 namespace {
 
@@ -66,4 +66,4 @@ QString describe(const std::exception& error) {
     return QString::fromStdString(error.what());
 }
 
-}  // namespace platform
+}  // namespace platform::forms

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Message boxes and the error box, and the guard that keeps an error raised in
-// an event from ending the program.
+// Message boxes and the error box.
 #pragma once
 
 #include <QString>
 #include <exception>
 
-namespace platform {
+namespace platform::forms {
 
 enum class MsgButtons { Ok, YesNo };
 enum class MsgIcon { None, Critical };
@@ -22,15 +21,4 @@ void showErrorBox(const QString& description);
 // Describes any exception for the error box.
 QString describe(const std::exception& error);
 
-// Runs an event handler or a procedure that traps its errors: an error shows
-// the error box and is then cleared; what was done before it stays done.
-template <typename Handler>
-void trapErrors(Handler&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        showErrorBox(describe(error));
-    }
-}
-
-}  // namespace platform
+}  // namespace platform::forms

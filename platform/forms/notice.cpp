@@ -9,7 +9,7 @@
 
 #include "platform/forms/form.h"
 
-namespace platform {
+namespace platform::forms {
 namespace {
 
 constexpr double kFontScale = 1.6;      // of the window's font
@@ -133,4 +133,4 @@ QWidget& Notice::widget() const {
     return *banner_;
 }
 
-}  // namespace platform
+}  // namespace platform::forms

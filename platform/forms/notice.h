@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::forms {
 
 class Form;
 class NoticeBanner;
@@ -33,4 +33,4 @@ private:
     NoticeBanner* banner_;
 };
 
-}  // namespace platform
+}  // namespace platform::forms

@@ -10,7 +10,7 @@
 
 #include "platform/forms/control.h"
 
-namespace platform::pacing {
+namespace platform::forms::pacing {
 namespace {
 
 bool paced = true;
@@ -101,4 +101,4 @@ bool hold(const QWidget& widget, const QRect& target) {
     return active && active->hold(widget, target);
 }
 
-}  // namespace platform::pacing
+}  // namespace platform::forms::pacing

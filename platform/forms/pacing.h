@@ -12,11 +12,11 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::forms {
 class Control;
 }
 
-namespace platform::pacing {
+namespace platform::forms::pacing {
 
 using Clock = std::chrono::steady_clock;
 
@@ -76,4 +76,4 @@ private:
 // its frame is due; false when no motion moves it (the caller then places it).
 bool hold(const QWidget& widget, const QRect& target);
 
-}  // namespace platform::pacing
+}  // namespace platform::forms::pacing

@@ -8,7 +8,7 @@
 #include "platform/forms/timer.h"
 #include "platform/picture/picture_loader.h"
 
-namespace platform {
+namespace platform::forms {
 namespace {
 
 std::atomic<std::int32_t> lastHandle{0};
@@ -66,12 +66,12 @@ Picture Picture::scaled(const QSize& size) const {
 
 Picture LoadPicture(const QString& path, QSize fitWithin) {
     const DecodeWait wait;
-    return Picture(loadPictureFile(path, fitWithin));
+    return Picture(picture::loadPictureFile(path, fitWithin));
 }
 
 Picture LoadOwnPicture(const QString& path, QSize fitWithin) {
     const DecodeWait wait;
-    return Picture(loadOwnPictureFile(path, fitWithin));
+    return Picture(picture::loadOwnPictureFile(path, fitWithin));
 }
 
-}  // namespace platform
+}  // namespace platform::forms

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform {
+namespace platform::forms {
 
 class Picture {
 public:
@@ -43,4 +43,4 @@ Picture LoadPicture(const QString& path, QSize fitWithin = {});
 // The same for a picture that comes with the program, decoded in the program itself.
 Picture LoadOwnPicture(const QString& path, QSize fitWithin = {});
 
-}  // namespace platform
+}  // namespace platform::forms

@@ -6,7 +6,7 @@
 #include "platform/checked_int.h"
 #include "platform/forms/picture.h"
 
-namespace platform {
+namespace platform::forms {
 
 class PictureClip {
 public:
@@ -14,8 +14,8 @@ public:
     void setPicture(const Picture& picture) { held_ = picture; }
 
     // The held picture's size in pixels; 0 while no picture is held.
-    Int16 Width() const { return held_.widthPixels(); }
-    Int16 Height() const { return held_.heightPixels(); }
+    Int16 widthPixels() const { return held_.widthPixels(); }
+    Int16 heightPixels() const { return held_.heightPixels(); }
 
     void setClipWidth(Int16 w) { clipWidth_ = w; }
     void setClipHeight(Int16 h) { clipHeight_ = h; }
@@ -35,4 +35,4 @@ private:
     Int16 clipY_ = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::forms

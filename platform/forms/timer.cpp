@@ -6,8 +6,9 @@
 
 #include "platform/forms/message_box.h"
 #include "platform/forms/pacing.h"
+#include "platform/forms/trap_errors.h"
 
-namespace platform {
+namespace platform::forms {
 namespace {
 
 bool tickRunning = false;
@@ -77,4 +78,4 @@ void Timer::deliverPendingTicks() {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::forms

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-namespace platform {
+namespace platform::forms {
 
 // While one lives, no tick runs: ticks that fall due come once each when the last one goes.
 // For waits that let windows paint but must not run a handler in the middle of another.
@@ -45,4 +45,4 @@ private:
     std::function<void()> onTick_;
 };
 
-}  // namespace platform
+}  // namespace platform::forms

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-namespace platform {
+#include "platform/units.h"
 
-inline constexpr float kTwipsPerPixel = 15.0f;
+namespace platform::forms {
 
 inline int twipsToPixels(float twips) {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+    return static_cast<int>(std::lround(twips / static_cast<float>(kTwipsPerPixel)));
 }
 inline float pixelsToTwips(int pixels) {
-    return static_cast<float>(pixels) * kTwipsPerPixel;
+    return static_cast<float>(pixels) * static_cast<float>(kTwipsPerPixel);
 }
 
 // A control's place inside its window's client area, in twips.
@@ -23,4 +23,4 @@ struct TwipsRect {
     float height = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::forms

@@ -19,7 +19,7 @@
 #endif
 #endif
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 // The helper is built like the program, so under AddressSanitizer it cannot live with an
@@ -125,4 +125,4 @@ QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& 
     return reply.image();
 }
 
-}  // namespace platform
+}  // namespace platform::picture

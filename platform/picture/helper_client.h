@@ -10,11 +10,11 @@
 
 #include "platform/picture/picture_kind.h"
 
-namespace platform {
+namespace platform::picture {
 
 // Decodes the picture whose open, regular file is `fd` (read from its start), scaled down
 // to fit within `fitWithin` unless that is empty. Throws RuntimeError naming `path` when
 // the helper refuses the file, fails, overruns a limit or answers more than it announced.
 QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& path);
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -21,7 +21,7 @@
 
 #include "platform/picture/system_call_filter.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 constexpr int kEventPumpMilliseconds = 10;
@@ -240,4 +240,4 @@ HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
     return run;
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -10,7 +10,7 @@
 
 #include "platform/picture/helper_reply.h"
 
-namespace platform {
+namespace platform::picture {
 
 struct HelperCommand {
     QString program;
@@ -37,4 +37,4 @@ struct HelperRun {
 // input are handled, so that windows keep drawing themselves.
 HelperRun runHelper(const HelperCommand& command, ReplyReader& reply);
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -6,7 +6,7 @@
 #include "platform/picture/little_endian.h"
 #include "platform/picture/picture_limits.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 constexpr int kMagicBytes = 8;
@@ -116,4 +116,4 @@ std::optional<QImage> imageFromReply(QByteArrayView reply, QSize bound) {
     return reader.image();
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -13,7 +13,7 @@
 
 #include "platform/runtime_error.h"
 
-namespace platform {
+namespace platform::picture {
 
 enum class HelperStatus : int {
     // Clear of the small codes that sanitizer runtimes exit with.
@@ -70,4 +70,4 @@ private:
 // The picture in a whole reply, or nothing when it is not a well-formed picture reply.
 std::optional<QImage> imageFromReply(QByteArrayView reply, QSize bound);
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -5,7 +5,7 @@
 
 #include "platform/picture/little_endian.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 constexpr int kPreferredSide = 32;
@@ -41,4 +41,4 @@ int preferredIconIndex(QByteArrayView directory, bool isCursor) {
     return best;
 }
 
-}  // namespace platform
+}  // namespace platform::picture

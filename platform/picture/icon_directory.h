@@ -4,7 +4,7 @@
 
 #include <QByteArrayView>
 
-namespace platform {
+namespace platform::picture {
 
 // Bytes needed to read a directory of `count` entries.
 inline qsizetype iconDirectoryBytes(int count) {
@@ -18,4 +18,4 @@ int iconEntryCount(QByteArrayView directory);
 // else of the largest image; -1 for an empty or cut-off directory.
 int preferredIconIndex(QByteArrayView directory, bool isCursor);
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -5,7 +5,7 @@
 #include <QByteArrayView>
 #include <cstdint>
 
-namespace platform {
+namespace platform::picture {
 
 inline std::uint32_t readU16(QByteArrayView bytes, qsizetype offset) {
     if (offset < 0 || offset + 2 > bytes.size()) return 0;
@@ -25,4 +25,4 @@ inline std::int16_t readI16(QByteArrayView bytes, qsizetype offset) {
     return static_cast<std::int16_t>(readU16(bytes, offset));
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -6,7 +6,7 @@
 
 #include "platform/picture/little_endian.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 constexpr int kEmfFrameOffset = 24;  // RECTL in hundredths of a millimetre
@@ -37,7 +37,8 @@ std::optional<PixelSize> emfSize(QByteArrayView head) {
 }
 
 std::optional<PixelSize> placeableWmfSize(QByteArrayView head) {
-    if (head.size() < 22 || readU32(head, 0) != 0x9AC6CDD7u) return std::nullopt;
+    if (head.size() < kPlaceableHeaderBytes || readU32(head, 0) != kPlaceableMetafileKey)
+        return std::nullopt;
     const qint64 width = qint64{readI16(head, 10)} - readI16(head, 6);
     const qint64 height = qint64{readI16(head, 12)} - readI16(head, 8);
     const std::uint32_t unitsPerInch = readU16(head, 14);
@@ -53,4 +54,4 @@ std::optional<PixelSize> metafileNaturalSize(PictureKind kind, QByteArrayView he
     return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace platform::picture

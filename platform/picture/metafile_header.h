@@ -7,7 +7,7 @@
 
 #include "platform/picture/picture_kind.h"
 
-namespace platform {
+namespace platform::picture {
 
 struct PixelSize {
     qint64 width = 0;
@@ -21,4 +21,4 @@ inline constexpr int kMetafilePixelsPerInch = 96;
 // when the header gives no size (a WMF without the placeable header, or an empty frame).
 std::optional<PixelSize> metafileNaturalSize(PictureKind kind, QByteArrayView head);
 
-}  // namespace platform
+}  // namespace platform::picture

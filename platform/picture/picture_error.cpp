@@ -3,7 +3,7 @@
 
 #include <QDir>
 
-namespace platform {
+namespace platform::picture {
 
 void raisePictureError(ErrorCode code, const QString& path, const QString& reason) {
     const QString description =
@@ -21,4 +21,4 @@ QString endsEarlyReason(PictureKind kind) {
         .arg(QLatin1String(pictureKindName(kind)));
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -7,7 +7,7 @@
 #include "platform/picture/picture_kind.h"
 #include "platform/runtime_error.h"
 
-namespace platform {
+namespace platform::picture {
 
 // Throws RuntimeError(code) with the description "The file "PATH" REASON".
 [[noreturn]] void raisePictureError(ErrorCode code, const QString& path, const QString& reason);
@@ -32,4 +32,4 @@ QString damagedReason(PictureKind kind);
 // "ends early: part of its GIF data is missing."
 QString endsEarlyReason(PictureKind kind);
 
-}  // namespace platform
+}  // namespace platform::picture

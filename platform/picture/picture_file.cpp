@@ -11,7 +11,7 @@
 #include "platform/files/file_name.h"
 #include "platform/picture/picture_error.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 [[noreturn]] void raiseOpenError(const QString& path, int error) {
@@ -45,7 +45,7 @@ FileVersion versionOf(const struct stat& info) {
 }  // namespace
 
 PictureFile::PictureFile(const QString& path) : path_(path) {
-    const QByteArray native = nativeFileName(path);
+    const QByteArray native = files::nativeFileName(path);
     struct stat info {};
     // Looked at before opening, so that opening a device or pipe never happens.
     if (stat(native.constData(), &info) != 0) raiseOpenError(path, errno);
@@ -105,4 +105,4 @@ QByteArray PictureFile::readAll() const {
     return bytes;
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform {
+namespace platform::picture {
 
 inline constexpr qint64 kMaxPictureFileBytes = qint64{256} * 1024 * 1024;
 
@@ -43,4 +43,4 @@ private:
     FileVersion version_;
 };
 
-}  // namespace platform
+}  // namespace platform::picture

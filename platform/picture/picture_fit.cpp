@@ -4,14 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+#include "platform/picture/picture_limits.h"
+#include "platform/units.h"
+
+namespace platform::picture {
 namespace {
 
 // The widest board has 2 columns: the window is 1/2 + 0.05 + 1 picture widths.
 constexpr double kWidestWindowFactor = 1.0 / 2 + 0.05 + 1.0;
 constexpr int kFewestColumns = 2;
 constexpr int kMostRows = 10;
-constexpr int kTwipsPerPixel = 15;
 constexpr int kWindowHeightExtraTwips = 1000;  // frame and menu bar in the height formula
 
 bool fits(int width, int height, const ScreenRoom& room) {
@@ -44,12 +46,10 @@ int largestFitting(int most, Fits fitsAt) {
     return low;
 }
 
-constexpr int kLongestSide = 32767;
-
 }  // namespace
 
 QSize boardPictureBound(const ScreenRoom& room) {
-    const int width = largestFitting(kLongestSide, [&](int w) { return fits(w, 1, room); });
+    const int width = largestFitting(kMaxPictureSide, [&](int w) { return fits(w, 1, room); });
     const int height =
         largestFitting(kTallestBoardPicture, [&](int h) { return fits(1, h, room); });
     // Taken even if the room is too small for any picture, as by boardPictureSize.
@@ -78,4 +78,4 @@ QSize boardPictureSize(QSize picture, const ScreenRoom& room) {
     return fittedWithin(picture, boardPictureBound(room));
 }
 
-}  // namespace platform
+}  // namespace platform::picture

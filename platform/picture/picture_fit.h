@@ -6,7 +6,7 @@
 
 #include <QSize>
 
-namespace platform {
+namespace platform::picture {
 
 // The tallest picture whose window height, H * 15 + 1000 twips, fits 16 bits.
 inline constexpr int kTallestBoardPicture = 2117;
@@ -32,4 +32,4 @@ QSize boardPictureBound(const ScreenRoom& room);
 // the same aspect that does, its shorter side rounded to the nearest pixel.
 QSize fittedWithin(QSize picture, QSize bound);
 
-}  // namespace platform
+}  // namespace platform::picture

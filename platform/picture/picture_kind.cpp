@@ -3,7 +3,7 @@
 
 #include "platform/picture/little_endian.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 bool startsWith(QByteArrayView head, QByteArrayView prefix) {
@@ -23,7 +23,7 @@ bool isIconDirectory(QByteArrayView head, std::uint32_t type) {
 }
 
 bool isWmf(QByteArrayView head) {
-    if (readU32(head, 0) == 0x9AC6CDD7u) return true;  // placeable header key
+    if (readU32(head, 0) == kPlaceableMetafileKey) return true;
     const std::uint32_t type = readU16(head, 0);
     const std::uint32_t version = readU16(head, 4);
     return (type == 1 || type == 2) && readU16(head, 2) == 9 &&
@@ -69,4 +69,4 @@ const char* pictureKindName(PictureKind kind) {
     return "unknown";
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -4,7 +4,11 @@
 
 #include <QByteArrayView>
 
-namespace platform {
+namespace platform::picture {
+
+// The key that opens a placeable WMF's 22-byte header.
+inline constexpr std::uint32_t kPlaceableMetafileKey = 0x9AC6CDD7u;
+inline constexpr int kPlaceableHeaderBytes = 22;
 
 enum class PictureKind {
     Unknown,
@@ -30,4 +34,4 @@ inline bool isMetafile(PictureKind kind) {
     return kind == PictureKind::Emf || kind == PictureKind::Wmf;
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QString>
 
-namespace platform {
+namespace platform::picture {
 
 inline constexpr int kMaxPictureSide = 32767;
 inline constexpr qint64 kMaxPicturePixels = qint64{64} * 1024 * 1024;
@@ -26,4 +26,4 @@ inline QString tooLargeReason(qint64 width, qint64 height) {
         .arg(kMaxPictureSide);
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -12,7 +12,7 @@
 #include "platform/picture/raster_checks.h"
 #include "platform/picture/raster_decoder.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 QMutex settingsMutex;
@@ -91,4 +91,4 @@ void setPictureHelperSettings(const PictureHelperSettings& settings) {
     kept = {};
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -9,7 +9,7 @@
 
 #include "platform/runtime_error.h"
 
-namespace platform {
+namespace platform::picture {
 
 // Reads the picture file at `path`: JPEG, BMP, GIF, DIB, EMF, WMF, ICO or CUR, the kind decided
 // by the file's content, never by its name. Throws RuntimeError (ErrorCode::FileNotFound,
@@ -40,4 +40,4 @@ PictureHelperSettings pictureHelperSettings();
 // For tests and unusual installs; the defaults suit the program. Forgets the kept picture.
 void setPictureHelperSettings(const PictureHelperSettings& settings);
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -6,7 +6,7 @@
 #include "platform/picture/little_endian.h"
 #include "platform/picture/picture_limits.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 constexpr unsigned char kJpegStartOfScan = 0xDA;
@@ -144,4 +144,4 @@ bool endsBeforeItsPixels(QByteArrayView bytes, PictureKind kind) {
     return false;
 }
 
-}  // namespace platform
+}  // namespace platform::picture

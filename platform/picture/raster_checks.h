@@ -9,7 +9,7 @@
 #include "platform/picture/metafile_header.h"
 #include "platform/picture/picture_kind.h"
 
-namespace platform {
+namespace platform::picture {
 
 // Progressive JPEGs from cameras and editors use about ten scans; a file with many more
 // decodes the whole picture again for each one.
@@ -26,4 +26,4 @@ bool endsBeforeItsPixels(QByteArrayView bytes, PictureKind kind);
 // from the first kKindProbeBytes; nothing for other kinds or a header cut short.
 std::optional<PixelSize> rasterHeaderSize(PictureKind kind, QByteArrayView head);
 
-}  // namespace platform
+}  // namespace platform::picture

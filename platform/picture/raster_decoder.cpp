@@ -11,7 +11,7 @@
 #include "platform/picture/picture_limits.h"
 #include "platform/picture/raster_checks.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 // Qt's image allocation limit, in megabytes, for the largest accepted picture at 32 bits.
@@ -139,4 +139,4 @@ QImage decodeRasterPicture(const QByteArray& bytes, PictureKind kind, QSize fitW
     return image;
 }
 
-}  // namespace platform
+}  // namespace platform::picture

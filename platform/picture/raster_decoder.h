@@ -10,7 +10,7 @@
 
 #include "platform/picture/picture_kind.h"
 
-namespace platform {
+namespace platform::picture {
 
 // Reads the picture of the given raster kind from `bytes`, scaled down with its aspect kept
 // to fit within `fitWithin` (see fittedWithin()) when that is not empty and the picture
@@ -18,4 +18,4 @@ namespace platform {
 // PictureRefusal when the picture is damaged, cut off or too large.
 QImage decodeRasterPicture(const QByteArray& bytes, PictureKind kind, QSize fitWithin = {});
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 bool addRule(scmp_filter_ctx filter, int error, int call) {
@@ -134,4 +134,4 @@ std::vector<sock_filter> systemCallFilterForSpawn() {
     return program;
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace platform::picture {
 
 // Loads the filter, exec refused too, into this process for good (no_new_privs must be
 // set). False when it could not be loaded.
@@ -18,4 +18,4 @@ bool loadSystemCallFilter();
 // Empty when libseccomp fails.
 std::vector<sock_filter> systemCallFilterForSpawn();
 
-}  // namespace platform
+}  // namespace platform::picture

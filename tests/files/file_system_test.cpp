@@ -14,16 +14,16 @@
 #include "tests/support/runtime_errors.h"
 
 using platform::ErrorCode;
-using platform::FolderEntry;
 using platform::RuntimeError;
+using platform::files::FolderEntry;
 
 namespace {
 
 // The three calls the chooser makes on a folder, which must fail alike.
 const std::vector<std::pair<const char*, std::function<void(const QString&)>>> kFolderCalls = {
-    {"folderListing", [](const QString& f) { platform::folderListing(f); }},
-    {"matchingFiles", [](const QString& f) { platform::matchingFiles(f, "*.jpg"); }},
-    {"checkFolderReadable", [](const QString& f) { platform::checkFolderReadable(f); }},
+    {"folderListing", [](const QString& f) { platform::files::folderListing(f); }},
+    {"matchingFiles", [](const QString& f) { platform::files::matchingFiles(f, "*.jpg"); }},
+    {"checkFolderReadable", [](const QString& f) { platform::files::checkFolderReadable(f); }},
 };
 
 void touch(const QString& path) {
@@ -54,24 +54,24 @@ TEST(JoinPath, AddsOneSeparator) {
         {"/a b/c", "d e.gif", "/a b/c/d e.gif"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::joinPath(c.folder, c.name), QString(c.joined)) << c.folder;
+        EXPECT_EQ(platform::files::joinPath(c.folder, c.name), QString(c.joined)) << c.folder;
     }
 }
 
 TEST(ProgramFolder, HoldsThisProgramWithoutTrailingSeparator) {
-    const QString folder = platform::programFolder();
+    const QString folder = platform::files::programFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_TRUE(folder == "/" || !folder.endsWith('/')) << folder.toStdString();
-    EXPECT_TRUE(platform::fileExists(platform::joinPath(folder, "files_test")));
+    EXPECT_TRUE(platform::files::fileExists(platform::files::joinPath(folder, "files_test")));
 }
 
 TEST_F(FolderTree, FileExistsForFilesAndFoldersOnly) {
     makeFolders({"sub"});
     touch(path("a.jpg"));
-    EXPECT_TRUE(platform::fileExists(path("a.jpg")));
-    EXPECT_TRUE(platform::fileExists(path("sub")));
-    EXPECT_FALSE(platform::fileExists(path("missing.jpg")));
-    EXPECT_FALSE(platform::fileExists(""));
+    EXPECT_TRUE(platform::files::fileExists(path("a.jpg")));
+    EXPECT_TRUE(platform::files::fileExists(path("sub")));
+    EXPECT_FALSE(platform::files::fileExists(path("missing.jpg")));
+    EXPECT_FALSE(platform::files::fileExists(""));
 }
 
 TEST_F(FolderTree, ListingShowsAncestorsCurrentAndSortedVisibleSubfolders) {
@@ -83,7 +83,7 @@ TEST_F(FolderTree, ListingShowsAncestorsCurrentAndSortedVisibleSubfolders) {
     QString ancestor = "/";
     const QStringList parts = current.split('/', Qt::SkipEmptyParts);
     for (int i = 0; i < parts.size(); ++i) {
-        ancestor = platform::joinPath(ancestor, parts[i]);
+        ancestor = platform::files::joinPath(ancestor, parts[i]);
         expected.push_back({ancestor, parts[i], i + 1, i + 1 == parts.size()});
     }
     const int below = static_cast<int>(parts.size()) + 1;
@@ -93,7 +93,7 @@ TEST_F(FolderTree, ListingShowsAncestorsCurrentAndSortedVisibleSubfolders) {
 
     // A trailing separator names the same folder.
     for (const QString& asked : {current, current + '/'}) {
-        const std::vector<FolderEntry> listing = platform::folderListing(asked);
+        const std::vector<FolderEntry> listing = platform::files::folderListing(asked);
         ASSERT_EQ(listing.size(), expected.size()) << asked.toStdString();
         for (size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(listing[i].path, expected[i].path) << i;
@@ -105,7 +105,7 @@ TEST_F(FolderTree, ListingShowsAncestorsCurrentAndSortedVisibleSubfolders) {
 }
 
 TEST(FolderListing, RootIsCurrentAndItsSubfoldersHaveSinglySeparatedPaths) {
-    const std::vector<FolderEntry> listing = platform::folderListing("/");
+    const std::vector<FolderEntry> listing = platform::files::folderListing("/");
     ASSERT_GE(listing.size(), 2u);  // "/tmp" at least
     EXPECT_EQ(listing[0].path, "/");
     EXPECT_EQ(listing[0].label, "/");
@@ -128,9 +128,9 @@ TEST_F(FolderTree, MatchingFilesIgnoresCaseAndLeavesOutHiddenFilesAndFolders) {
     ASSERT_TRUE(QFile::link(path("nowhere.bmp"), path("broken.jpg")));
 
     const QString pattern = "*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.ico;*.cur";
-    EXPECT_EQ(platform::matchingFiles(temp_.path(), pattern),
+    EXPECT_EQ(platform::files::matchingFiles(temp_.path(), pattern),
               (QStringList{"a.Gif", "b.bmp", "IMG_0001.JPG", "shortcut.ico"}));
-    EXPECT_EQ(platform::matchingFiles(temp_.path(), " *.TXT ;"), QStringList{"notes.txt"});
+    EXPECT_EQ(platform::files::matchingFiles(temp_.path(), " *.TXT ;"), QStringList{"notes.txt"});
 }
 
 TEST_F(FolderTree, VanishedFolderIsReportedByName) {
@@ -172,7 +172,7 @@ TEST_F(FolderTree, UnlistableFolderIsPermissionDenied) {
 }
 
 TEST(BrowsableRoots, StartWithTheRootAndRepeatNone) {
-    const QStringList roots = platform::browsableRoots();
+    const QStringList roots = platform::files::browsableRoots();
     ASSERT_FALSE(roots.isEmpty());
     EXPECT_EQ(roots.first(), "/");
     EXPECT_EQ(roots.size(), QSet<QString>(roots.begin(), roots.end()).size());
@@ -208,18 +208,18 @@ TEST(BrowsableRoots, KeepUserMountsAndDropSystemOnes) {
         {"/home/other", "ext4", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::isBrowsableMount(c.root, c.type, "/home/me"), c.browsable)
+        EXPECT_EQ(platform::files::isBrowsableMount(c.root, c.type, "/home/me"), c.browsable)
             << c.root << " " << c.type;
     }
 }
 
 TEST(RootOf, PicksAContainingRoot) {
-    const QStringList roots = platform::browsableRoots();
-    EXPECT_EQ(platform::rootOf("/"), "/");
+    const QStringList roots = platform::files::browsableRoots();
+    EXPECT_EQ(platform::files::rootOf("/"), "/");
     for (const QString& root : roots) {
         // Each root owns paths beneath it, unless a longer root is deeper still.
-        const QString inside = platform::joinPath(root, "some/folder");
-        const QString owner = platform::rootOf(inside);
+        const QString inside = platform::files::joinPath(root, "some/folder");
+        const QString owner = platform::files::rootOf(inside);
         EXPECT_TRUE(roots.contains(owner));
         EXPECT_TRUE(owner.size() >= root.size()) << inside.toStdString();
     }
@@ -231,9 +231,9 @@ TEST_F(FolderTree, StartFolderPrefersPicturesOverHome) {
     qputenv("HOME", QFile::encodeName(temp_.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));  // no user-dirs.dirs
 
-    const QString withoutPictures = platform::startFolder();
+    const QString withoutPictures = platform::files::startFolder();
     makeFolders({"Pictures"});
-    const QString withPictures = platform::startFolder();
+    const QString withPictures = platform::files::startFolder();
 
     qputenv("HOME", savedHome);
     if (savedConfig.isNull()) {

@@ -21,21 +21,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const platform::PictureKind kind = platform::pictureKindOf(bytes);
-    platform::rasterHeaderSize(kind, bytes);
+    const platform::picture::PictureKind kind = platform::picture::pictureKindOf(bytes);
+    platform::picture::rasterHeaderSize(kind, bytes);
     switch (kind) {
-        case platform::PictureKind::Unknown:
+        case platform::picture::PictureKind::Unknown:
             return 0;
-        case platform::PictureKind::Emf:
-            platform::metafileNaturalSize(kind, bytes);
+        case platform::picture::PictureKind::Emf:
+            platform::picture::metafileNaturalSize(kind, bytes);
             return 0;
-        case platform::PictureKind::Wmf:
-            platform::metafileNaturalSize(kind, bytes);
-            platform::neutraliseRegions(bytes);
+        case platform::picture::PictureKind::Wmf:
+            platform::picture::metafileNaturalSize(kind, bytes);
+            platform::picture::neutraliseRegions(bytes);
             return 0;
-        case platform::PictureKind::Icon:
-        case platform::PictureKind::Cursor:
-            platform::preferredIconIndex(bytes, kind == platform::PictureKind::Cursor);
+        case platform::picture::PictureKind::Icon:
+        case platform::picture::PictureKind::Cursor:
+            platform::picture::preferredIconIndex(bytes,
+                                                  kind == platform::picture::PictureKind::Cursor);
             break;
         default:
             break;
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         // Every other input also asks for a scaled-down picture, as the windows do.
         const QSize fit = size % 2 == 0 ? QSize() : QSize(64, 48);
-        platform::decodeRasterPicture(bytes, kind, fit);
-    } catch (const platform::PictureRefusal&) {
+        platform::picture::decodeRasterPicture(bytes, kind, fit);
+    } catch (const platform::picture::PictureRefusal&) {
     }
     return 0;
 }

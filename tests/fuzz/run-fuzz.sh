@@ -19,9 +19,9 @@ mkdir -p "$build/corpus" "$build/artifacts"
 
 case "$target" in
 picture)
-    sources="$picture/raster_decoder.cpp $picture/raster_checks.cpp $picture/picture_kind.cpp
-        $picture/icon_directory.cpp $picture/metafile_header.cpp $picture/picture_error.cpp
-        $picture/helper/wmf_repair.cpp"
+    sources="$picture/raster_decoder.cpp $picture/raster_checks.cpp $picture/picture_fit.cpp
+        $picture/picture_kind.cpp $picture/icon_directory.cpp $picture/metafile_header.cpp
+        $picture/picture_error.cpp $picture/helper/wmf_repair.cpp"
     seeds="$pictures/good $pictures/bad $pictures/edge" ;;
 svg)
     sources="$picture/helper/wmf_repair.cpp"

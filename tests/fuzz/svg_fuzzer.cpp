@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView svg(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QByteArray result = platform::wellFormedWmfSvg(svg);
+    const QByteArray result = platform::picture::wellFormedWmfSvg(svg);
     if (!QUtf8StringView(result).isValidUtf8()) std::abort();
     return 0;
 }

@@ -35,7 +35,7 @@ bool landlockPresent() {
 
 // Runs in the forked child: the bits of what confinement failed to stop.
 int faultsOnceConfined(const QByteArray& writable, const QString& allowed, bool landlock) {
-    if (!platform::confineHelper({allowed})) return kNotConfined;
+    if (!platform::picture::confineHelper({allowed})) return kNotConfined;
     int faults = 0;
     if (socket(AF_INET, SOCK_STREAM, 0) >= 0) faults |= kSocketOpened;
     if (open(writable.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600) >= 0)

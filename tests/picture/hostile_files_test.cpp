@@ -21,7 +21,7 @@
 
 using picture_test::testPicture;
 using platform::ErrorCode;
-using platform::loadPictureFile;
+using platform::picture::loadPictureFile;
 
 namespace {
 
@@ -112,8 +112,8 @@ TEST_F(HostileFiles, AJpegOfManyScansIsRefusedBeforeDecoding) {
 TEST(HostileHeaders, AnAbsurdBmpHeaderIsRefusedSoundly) {
     const QByteArray bmp =
         QByteArray::fromBase64("Qk0EAJgA7QAAAAgBAAABfkAAAAEAYnAAHYWeACAAAAAAAAAAAQAO8y0OAAA=");
-    EXPECT_THROW(platform::decodeRasterPicture(bmp, platform::PictureKind::Bmp),
-                 platform::PictureRefusal);
+    EXPECT_THROW(platform::picture::decodeRasterPicture(bmp, platform::picture::PictureKind::Bmp),
+                 platform::picture::PictureRefusal);
 }
 
 TEST_F(HostileFiles, AHighlyCompressedPictureLoads) {
@@ -135,11 +135,11 @@ TEST_F(HostileFiles, NamesThatAreNotUtf8AreListedAndOpen) {
     ASSERT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());
     close(fd);
 
-    const QStringList listed = platform::matchingFiles(folder.path(), "*.jpg");
+    const QStringList listed = platform::files::matchingFiles(folder.path(), "*.jpg");
     ASSERT_EQ(listed.size(), 1);
     EXPECT_TRUE(listed[0].startsWith(QStringLiteral("caf")));
-    EXPECT_EQ(platform::nativeFileName(listed[0]), QByteArray("caf\xE9 \xFF.jpg"));
-    EXPECT_EQ(loadPictureFile(platform::joinPath(folder.path(), listed[0])).size(),
+    EXPECT_EQ(platform::files::nativeFileName(listed[0]), QByteArray("caf\xE9 \xFF.jpg"));
+    EXPECT_EQ(loadPictureFile(platform::files::joinPath(folder.path(), listed[0])).size(),
               QSize(128, 128));
 }
 

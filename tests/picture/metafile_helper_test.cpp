@@ -20,7 +20,7 @@
 
 using picture_test::testPicture;
 using platform::ErrorCode;
-using platform::loadPictureFile;
+using platform::picture::loadPictureFile;
 
 namespace {
 
@@ -73,13 +73,13 @@ protected:
 
 TEST_P(HelperFailureTest, BecomesAnErrorNamingTheFileInBoundedTimeAndMemory) {
     const HelperFailure& failure = GetParam();
-    platform::PictureHelperSettings settings;
+    platform::picture::PictureHelperSettings settings;
     settings.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
     settings.cpuSeconds = failure.cpuSeconds;
     settings.timeoutMilliseconds = failure.timeoutMilliseconds;
     settings.memoryBytes = failure.memoryBytes;
     settings.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=") + failure.mode, ownTag()};
-    platform::setPictureHelperSettings(settings);
+    platform::picture::setPictureHelperSettings(settings);
 
     const QString path = testPicture(failure.picture);
     const qint64 memoryBefore = peakMemoryBytes();
@@ -132,9 +132,9 @@ TEST(PictureHelper, MissingOrNotExecutableProgramIsReported) {
     };
     for (const auto& [program, expected] : cases) {
         SCOPED_TRACE(program.toStdString());
-        platform::PictureHelperSettings settings;
+        platform::picture::PictureHelperSettings settings;
         settings.program = program;
-        platform::setPictureHelperSettings(settings);
+        platform::picture::setPictureHelperSettings(settings);
         const auto error =
             errorFrom([] { loadPictureFile(testPicture("good/wmf/libwmf-ant.wmf")); });
         EXPECT_EQ(error.code(), ErrorCode::InvalidPicture);
@@ -148,14 +148,14 @@ TEST(PictureHelper, ASubstituteHelperIsHeldFromItsFirstInstruction) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString target = folder.filePath(QStringLiteral("escaped"));
-    platform::HelperCommand command;
+    platform::picture::HelperCommand command;
     command.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
     command.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=escape"),
                            QStringLiteral("PARQUO_FAKE_HELPER_TARGET=") + target};
     command.inputFd = STDIN_FILENO;
     command.replyBound = QSize(10, 10);
-    platform::ReplyReader reply(command.replyBound);
-    const platform::HelperRun run = platform::runHelper(command, reply);
+    platform::picture::ReplyReader reply(command.replyBound);
+    const platform::picture::HelperRun run = platform::picture::runHelper(command, reply);
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0) << "bits of what worked: 1 socket, 2 file, 4 process";
     EXPECT_FALSE(QFile::exists(target));
@@ -194,7 +194,7 @@ TEST(PictureHelper, RunsUnderSeccompWithNoNewPrivilegesNoEnvironmentAndOnlyItsPi
         SCOPED_TRACE(kind);
         int input[2];
         ASSERT_EQ(pipe(input), 0);
-        platform::HelperCommand command;
+        platform::picture::HelperCommand command;
         command.program = QStringLiteral(PARQUO_PICTURE_HELPER);
         command.arguments = {QString::fromLatin1(kind)};
         command.inputFd = input[0];
@@ -206,8 +206,8 @@ TEST(PictureHelper, RunsUnderSeccompWithNoNewPrivilegesNoEnvironmentAndOnlyItsPi
             view = viewOfChild();
             close(input[1]);
         });
-        platform::ReplyReader reply(command.replyBound);
-        const platform::HelperRun run = platform::runHelper(command, reply);
+        platform::picture::ReplyReader reply(command.replyBound);
+        const platform::picture::HelperRun run = platform::picture::runHelper(command, reply);
         close(input[0]);
         EXPECT_TRUE(run.exited);
         EXPECT_TRUE(view.status.contains("\nSeccomp:\t2\n")) << view.status.toStdString();

@@ -5,7 +5,7 @@
 
 namespace {
 
-using platform::ScreenRoom;
+using platform::picture::ScreenRoom;
 
 // A 1600 x 1200 screen with no frame known yet; the same with a window manager's
 // frame and a tall menu bar; a 3840 x 2160 screen; a screen taller than any board.
@@ -44,14 +44,14 @@ const Case kCases[] = {
 
 TEST(PictureFit, ScalesDownWhatDoesNotFitAndLeavesTheRest) {
     for (const Case& c : kCases) {
-        EXPECT_EQ(platform::boardPictureSize(c.picture, c.room), c.board) << c.what;
+        EXPECT_EQ(platform::picture::boardPictureSize(c.picture, c.room), c.board) << c.what;
     }
 }
 
 TEST(PictureFit, KeepsTheShapeAndTheResultFitsAgain) {
     for (const Case& c : kCases) {
-        const QSize board = platform::boardPictureSize(c.picture, c.room);
-        EXPECT_EQ(platform::boardPictureSize(board, c.room), board) << c.what;
+        const QSize board = platform::picture::boardPictureSize(c.picture, c.room);
+        EXPECT_EQ(platform::picture::boardPictureSize(board, c.room), board) << c.what;
         if (board == c.picture || board == QSize(1, 1)) continue;
         // Within a pixel of the picture's own aspect, on the shorter side.
         const double shorter =

@@ -18,7 +18,7 @@
 using picture_test::differenceFromReference;
 using picture_test::testPicture;
 using platform::ErrorCode;
-using platform::loadPictureFile;
+using platform::picture::loadPictureFile;
 
 namespace {
 
@@ -316,10 +316,10 @@ TEST(HostilePictures, HugeClaimsAreRefusedFromTheHeader) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     // The fake helper crashes if it is ever asked, so a metafile refusal comes from the header.
-    platform::PictureHelperSettings settings;
+    platform::picture::PictureHelperSettings settings;
     settings.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
     settings.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=abort")};
-    platform::setPictureHelperSettings(settings);
+    platform::picture::setPictureHelperSettings(settings);
     const std::map<QString, std::pair<QByteArray, const char*>> bombs = {
         {"wide.gif", {gifClaiming(40000, 10), "40000 x 10 pixels, which is too large"}},
         {"huge.gif", {gifClaiming(30000, 30000), "30000 x 30000 pixels, which is too large"}},

@@ -14,9 +14,9 @@ QString testPicture(const QString& relativePath) {
 }
 
 void useBuiltHelper() {
-    platform::PictureHelperSettings settings;
+    platform::picture::PictureHelperSettings settings;
     settings.program = QStringLiteral(PARQUO_PICTURE_HELPER);
-    platform::setPictureHelperSettings(settings);
+    platform::picture::setPictureHelperSettings(settings);
 }
 
 namespace {

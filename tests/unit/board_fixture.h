@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "fake_screen.h"
+#include "platform/units.h"
 #include "tests/support/scripted_random.h"
 
 struct BoardFixture {
@@ -17,11 +18,12 @@ struct BoardFixture {
         model.yy = rows;
         const platform::Flag solveMode = model.SolveMode;
         if (!slideOut) model.SolveMode = platform::kTrue;
+        constexpr float kTwips = platform::kTwipsPerPixel;
         model.layOut(cellW, cellH, [&] {
             for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < columns; ++c) {
-                    screen.left[r * columns + c] = 15.0f * (cellW + 1) * c;
-                    screen.top[r * columns + c] = 15.0f * (cellH + 1) * r;
+                    screen.left[r * columns + c] = kTwips * (cellW + 1) * c;
+                    screen.top[r * columns + c] = kTwips * (cellH + 1) * r;
                 }
             }
         });

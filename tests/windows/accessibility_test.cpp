@@ -14,7 +14,7 @@ namespace {
 
 // Every visible widget of the window, the window included, that a screen
 // reader would reach, and whether it has a name.
-QStringList unnamed(platform::Form& form) {
+QStringList unnamed(platform::forms::Form& form) {
     QStringList missing;
     QList<QWidget*> widgets = form.client().findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     widgets.prepend(&form.window());

@@ -57,7 +57,7 @@ struct Chooser {
         });
         return stayed;
     }
-    QListWidget& list(platform::Control& control) {
+    QListWidget& list(platform::forms::Control& control) {
         return static_cast<QListWidget&>(control.widget());
     }
     void select(const QString& name) {
@@ -87,7 +87,7 @@ TEST(Chooser, FirstShowHasTheStartingBoardSizeAndAnEmptyPath) {
     bool shown = false;
     c.choose([&](FrmPath& dialog) {
         shown = dialog.Visible() && dialog.isModalShowing();
-        EXPECT_EQ(dialog.Dir1.Path(), platform::startFolder());
+        EXPECT_EQ(dialog.Dir1.Path(), platform::files::startFolder());
         EXPECT_EQ(dialog.File1.Path(), dialog.Dir1.Path());
         EXPECT_EQ(dialog.scrWidth.Value().value(), 5);
         EXPECT_EQ(dialog.scrHeight.Value().value(), 4);
@@ -165,7 +165,7 @@ TEST(Chooser, TypedPathAndEnterLoadsItAndSizesTheWindow) {
         if (dialog.Visible()) dialog.cmdCancel_Click();
     });
     FrmMain& main = c.main();
-    EXPECT_EQ(main.PictureClip1.Width().value(), 640);
+    EXPECT_EQ(main.PictureClip1.widthPixels().value(), 640);
     EXPECT_EQ(main.Width(), 12000);
     EXPECT_EQ(main.Height(), 8200);
     EXPECT_EQ(main.board.CellW().value(), 128);
@@ -187,7 +187,7 @@ TEST(Chooser, CancelAppliesTheNewSizeToTheOldPicture) {
     EXPECT_EQ(main.board.CellW().value(), 50);
     EXPECT_EQ(main.board.MoveCount().value(), 0);  // a fresh game
     EXPECT_EQ(main.Width(), static_cast<float>((1.0 / 8 + 0.05 + 1) * 400 * 15));
-    EXPECT_EQ(main.PictureClip1.Width().value(), 400);
+    EXPECT_EQ(main.PictureClip1.widthPixels().value(), 400);
 }
 
 TEST(Chooser, CloseBoxKeepsTheBoardSizeButStillRebuilds) {
@@ -439,7 +439,7 @@ TEST(Chooser, DoubleClickOnAFileChoosesIt) {
         emit files.itemDoubleClicked(files.currentItem());
         if (dialog.Visible()) dialog.cmdCancel_Click();
     });
-    EXPECT_EQ(c.main().PictureClip1.Width().value(), 90);
+    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 90);
     EXPECT_EQ(c.main().board.xx.value(), 3);
     EXPECT_EQ(c.main().board.CellW().value(), 30);
     EXPECT_EQ(c.main().board.CellH().value(), 20);
@@ -509,7 +509,7 @@ TEST(Chooser, KeyboardSelectionInTheFileListIsAClick) {
         pressKey(files, Qt::Key_Return);
         if (dialog.Visible()) dialog.cmdCancel_Click();
     });
-    EXPECT_EQ(c.main().PictureClip1.Width().value(), 50);  // moon.bmp, the last selected
+    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 50);  // moon.bmp, the last selected
 }
 
 // Enter on a folder opens it and the dialog stays; elsewhere it presses OK.
@@ -535,7 +535,7 @@ TEST(Chooser, EnterInTheFolderListOpensTheFolder) {
     });
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(boxes.seen.empty());
-    EXPECT_EQ(c.main().PictureClip1.Width().value(), 70);
+    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 70);
 }
 
 // The size scroll bars are reached with Tab after the path, height first, and

@@ -25,9 +25,9 @@ using platform::RuntimeError;
 
 namespace {
 
-class Window : public platform::Form {
+class Window : public platform::forms::Form {
 public:
-    Window() : Form(platform::BorderStyle::Sizable, 3000, 2000) {}
+    Window() : Form(platform::forms::BorderStyle::Sizable, 3000, 2000) {}
 };
 
 struct PaintCounter : QObject {
@@ -58,7 +58,7 @@ public:
 
 TEST(FormRuntime, TwipsReadBackAsWrittenAndPlaceThePixels) {
     Window window;
-    platform::PictureBox box(window, {120, 120, 975, 855});
+    platform::forms::PictureBox box(window, {120, 120, 975, 855});
     for (float left = 120; left < 120 + 1215; left += 1) box.setLeft(left);
     EXPECT_EQ(box.Left(), 1334);  // 1214 steps of one twip, none lost between pixels
     EXPECT_EQ(box.widget().x(), 89);
@@ -69,7 +69,7 @@ TEST(FormRuntime, TwipsReadBackAsWrittenAndPlaceThePixels) {
 
 TEST(FormRuntime, TimerDueDuringALongHandlerTicksOnceAfterwards) {
     int ticks = 0;
-    platform::Timer timer(10, true, [&] { ++ticks; });
+    platform::forms::Timer timer(10, true, [&] { ++ticks; });
     std::this_thread::sleep_for(std::chrono::milliseconds(120));  // a handler holding the thread
     QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 1);
@@ -77,13 +77,14 @@ TEST(FormRuntime, TimerDueDuringALongHandlerTicksOnceAfterwards) {
 
 TEST(FormRuntime, TimerNeverReentersWhileItsHandlerWaitsInAMessageBox) {
     int depth = 0, deepest = 0, ticks = 0;
-    platform::Timer* self = nullptr;
-    platform::Timer timer(5, true, [&] {
+    platform::forms::Timer* self = nullptr;
+    platform::forms::Timer timer(5, true, [&] {
         ++ticks;
         deepest = std::max(deepest, ++depth);
         if (ticks == 1) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));  // due again meanwhile
-            platform::msgBox("waiting", platform::MsgButtons::Ok, platform::MsgIcon::None, "T");
+            platform::forms::msgBox("waiting", platform::forms::MsgButtons::Ok,
+                                    platform::forms::MsgIcon::None, "T");
         }
         if (ticks == 3) self->setEnabled(false);
         --depth;
@@ -99,22 +100,22 @@ TEST(FormRuntime, TimerNeverReentersWhileItsHandlerWaitsInAMessageBox) {
 // A picture that takes its time to decode: windows repaint meanwhile, but no tick runs in
 // the middle of the handler that loads it; the one that fell due comes afterwards.
 TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
-    platform::PictureHelperSettings slow;
+    platform::picture::PictureHelperSettings slow;
     slow.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
     slow.timeoutMilliseconds = 300;
     slow.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=sleep")};
-    platform::setPictureHelperSettings(slow);
+    platform::picture::setPictureHelperSettings(slow);
     Window window;
     window.Show();
     spin(20);
     PaintCounter paints;
     window.client().installEventFilter(&paints);
     int ticks = 0;
-    platform::Timer timer(5, true, [&] { ++ticks; });
+    platform::forms::Timer timer(5, true, [&] { ++ticks; });
     QTimer::singleShot(50, [&] { window.client().update(); });
     const auto error = [&]() -> std::string {
         try {
-            platform::LoadPicture(QStringLiteral(PARQUO_TEST_JPEG));
+            platform::forms::LoadPicture(QStringLiteral(PARQUO_TEST_JPEG));
         } catch (const RuntimeError& e) {
             return e.description();
         }
@@ -127,14 +128,14 @@ TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
     spin(50);
     EXPECT_GE(ticks, 1);
     timer.setEnabled(false);
-    platform::PictureHelperSettings built;
+    platform::picture::PictureHelperSettings built;
     built.program = QStringLiteral(PARQUO_PICTURE_HELPER);
-    platform::setPictureHelperSettings(built);
+    platform::picture::setPictureHelperSettings(built);
 }
 
 TEST(FormRuntime, ScrollBarChangesOnlyOnANewValue) {
     Window window;
-    platform::HScrollBar bar(window, {0, 0, 2775, 375}, 2, 12, 4);
+    platform::forms::HScrollBar bar(window, {0, 0, 2775, 375}, 2, 12, 4);
     int changes = 0;
     bar.onChange([&] { ++changes; });
     bar.setValue(4);
@@ -151,7 +152,7 @@ TEST(FormRuntime, ScrollBarChangesOnlyOnANewValue) {
 
 TEST(FormRuntime, ControlArrayElementsCopyElementZeroAndLoadOnce) {
     Window window;
-    platform::PictureBoxArray views(window, {120, 120, 975, 855});
+    platform::forms::PictureBoxArray views(window, {120, 120, 975, 855});
     std::vector<int> clicked;
     views.onClick([&](Int16 index) { clicked.push_back(index.value()); });
     views(0).setBackColor(Qt::red);
@@ -182,7 +183,7 @@ TEST(FormRuntime, ControlArrayElementsCopyElementZeroAndLoadOnce) {
 TEST(FormRuntime, ShowModalWaitsUntilHiddenWhileTimersTick) {
     Window window;
     int ticks = 0;
-    platform::Timer timer(5, true, [&] {
+    platform::forms::Timer timer(5, true, [&] {
         if (++ticks == 5) window.Hide();
     });
     window.ShowModal();
@@ -192,7 +193,7 @@ TEST(FormRuntime, ShowModalWaitsUntilHiddenWhileTimersTick) {
 
 TEST(FormRuntime, ErrorInAnEventShowsTheErrorBoxAndGoesOn) {
     Window window;
-    platform::CommandButton button(window, {0, 0, 1215, 495}, "Go");
+    platform::forms::CommandButton button(window, {0, 0, 1215, 495}, "Go");
     bool after = false;
     button.onClick([&] {
         platform::Int16 big = 32767;
@@ -214,20 +215,21 @@ TEST(FormRuntime, ErrorInAnEventShowsTheErrorBoxAndGoesOn) {
 TEST(FormRuntime, MessageBoxesFitTheirTitleAndHavePlainButtons) {
     struct Case {
         QString text, title;
-        platform::MsgButtons buttons;
-        platform::MsgIcon icon;
+        platform::forms::MsgButtons buttons;
+        platform::forms::MsgIcon icon;
     };
     const Case cases[] = {
-        {"Overflow", "Error", platform::MsgButtons::Ok, platform::MsgIcon::Critical},
-        {"x", "A title much longer than the text of its box", platform::MsgButtons::Ok,
-         platform::MsgIcon::None},
-        {"?", "Leave the program now?", platform::MsgButtons::YesNo, platform::MsgIcon::None},
+        {"Overflow", "Error", platform::forms::MsgButtons::Ok, platform::forms::MsgIcon::Critical},
+        {"x", "A title much longer than the text of its box", platform::forms::MsgButtons::Ok,
+         platform::forms::MsgIcon::None},
+        {"?", "Leave the program now?", platform::forms::MsgButtons::YesNo,
+         platform::forms::MsgIcon::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
-        MessageBoxAnswerer boxes(c.buttons == platform::MsgButtons::Ok ? QMessageBox::Ok
-                                                                       : QMessageBox::No);
-        platform::msgBox(c.text, c.buttons, c.icon, c.title);
+        MessageBoxAnswerer boxes(c.buttons == platform::forms::MsgButtons::Ok ? QMessageBox::Ok
+                                                                              : QMessageBox::No);
+        platform::forms::msgBox(c.text, c.buttons, c.icon, c.title);
         ASSERT_EQ(boxes.seen.size(), 1u);
         QFont bold = QApplication::font();
         bold.setBold(true);
@@ -251,8 +253,8 @@ TEST(PictureClip, ClipsShareThePixelsInEveryFormat) {
                  {QImage::Format_Mono, false}};
     for (const auto& c : cases) {
         const QImage held = pattern.convertToFormat(c.format);
-        platform::PictureClip clip;
-        clip.setPicture(platform::Picture(held));
+        platform::forms::PictureClip clip;
+        clip.setPicture(platform::forms::Picture(held));
         clip.setClipWidth(21);
         clip.setClipHeight(15);
         clip.setClipX(37);
@@ -270,21 +272,21 @@ TEST(PictureClip, ClipsShareThePixelsInEveryFormat) {
 }
 
 TEST(PictureClip, ClipsCopiesAndAnswersWhenEmpty) {
-    platform::PictureClip clip;
+    platform::forms::PictureClip clip;
     EXPECT_EQ(clip.picture().Handle(), 0);
-    EXPECT_EQ(clip.Width().value(), 0);
+    EXPECT_EQ(clip.widthPixels().value(), 0);
     EXPECT_TRUE(clip.Clip().isEmpty());
 
-    clip.setPicture(platform::Picture(patternImage(100, 60)));
+    clip.setPicture(platform::forms::Picture(patternImage(100, 60)));
     EXPECT_NE(clip.picture().Handle(), 0);
     clip.setClipWidth(20);
     clip.setClipHeight(15);
     clip.setClipX(40);
     clip.setClipY(30);
-    const platform::Picture piece = clip.Clip();
+    const platform::forms::Picture piece = clip.Clip();
     EXPECT_EQ(piece.image().size(), QSize(20, 15));
     EXPECT_EQ(piece.image().pixel(0, 0), patternImage(100, 60).pixel(40, 30));
-    clip.setPicture(platform::Picture(patternImage(10, 10)));  // later writes leave it alone
+    clip.setPicture(platform::forms::Picture(patternImage(10, 10)));  // later writes leave it alone
     EXPECT_EQ(piece.image().size(), QSize(20, 15));
     clip.setClipWidth(0);
     EXPECT_TRUE(clip.Clip().isEmpty());

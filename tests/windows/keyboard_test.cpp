@@ -231,7 +231,7 @@ TEST(TileAction, EveryTileViewSlidesByItsPressActionAndSaysWhereItStands) {
 
 TEST(SolvedNotice, ComesWhenThePlayerMakesThePictureWholeAndGoesWithTheNextSlide) {
     Play play;
-    platform::Notice& notice = play.main().lblSolved;
+    platform::forms::Notice& notice = play.main().lblSolved;
     EXPECT_FALSE(notice.Visible());
     play.key(Qt::Key_Right);  // 18 out of its home
     play.key(Qt::Key_Left);   // 18 home; 19 still outside

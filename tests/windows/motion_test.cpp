@@ -23,8 +23,8 @@ constexpr int kMostFramesPerMotion = 8;
 
 class Paced {
 public:
-    Paced() { platform::pacing::setEnabled(true); }
-    ~Paced() { platform::pacing::setEnabled(false); }
+    Paced() { platform::forms::pacing::setEnabled(true); }
+    ~Paced() { platform::forms::pacing::setEnabled(false); }
 };
 
 // Records each paint of the watched widgets, in order, with the widget's place

@@ -31,7 +31,8 @@ struct Viewer {
     TestProgram program{nullptr};
     FrmView& view = program.view();
     void hold(int width, int height) {
-        program.main().PictureClip1.setPicture(platform::Picture(patternImage(width, height)));
+        program.main().PictureClip1.setPicture(
+            platform::forms::Picture(patternImage(width, height)));
     }
     void layOut(bool thumbnail) {
         view.chkThumb.setValue(thumbnail ? 1 : 0);
@@ -105,7 +106,7 @@ TEST(Viewer, WithoutAPictureOnlyTheThumbnailLayoutSizesTheWindow) {
 
 TEST(Viewer, ReadsTheSizeFromTheClipperNotFromItsOwnCopy) {
     Viewer viewer;
-    viewer.view.Image1.setPicture(platform::Picture(patternImage(100, 400)));
+    viewer.view.Image1.setPicture(platform::forms::Picture(patternImage(100, 400)));
     viewer.hold(640, 480);
     viewer.layOut(true);
     EXPECT_EQ(viewer.view.Image1.Height(), 3341.25f);
@@ -146,13 +147,13 @@ TEST(Viewer, DesignedAsAHiddenFixedWindowWithoutCloseBox) {
                                 Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint}) {
         EXPECT_FALSE(flags.testFlag(hint)) << hint;
     }
-    for (platform::Label* label : {&view.lblmoves, &view.lblComputer, &view.lblplayer}) {
+    for (platform::forms::Label* label : {&view.lblmoves, &view.lblComputer, &view.lblplayer}) {
         EXPECT_TRUE(label->widget().font().bold());
     }
     EXPECT_EQ(view.defaultButton(), &view.cmdhide);
     EXPECT_EQ(view.cmdhide.Caption(), "Hide");
     EXPECT_EQ(view.chkThumb.Value().value(), 1);
-    EXPECT_EQ(view.Image1.fit(), platform::PictureBox::Fit::Stretch);
+    EXPECT_EQ(view.Image1.fit(), platform::forms::PictureBox::Fit::Stretch);
     // Its own copy, loaded from the default picture's file at start-up.
     EXPECT_EQ(view.Image1.picture().image().size(), QSize(640, 480));
     EXPECT_NE(view.Image1.picture().Handle(), program.main().PictureClip1.picture().Handle());

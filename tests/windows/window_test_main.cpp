@@ -18,12 +18,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QTemporaryDir programFolder;
     if (!programFolder.isValid()) qFatal("cannot make a program folder");
-    platform::setProgramFolder(programFolder.path());
-    platform::pacing::setEnabled(false);
-    platform::PictureHelperSettings helper;  // the one built beside the program
+    platform::files::setProgramFolder(programFolder.path());
+    platform::forms::pacing::setEnabled(false);
+    platform::picture::PictureHelperSettings helper;  // the one built beside the program
     helper.program = QStringLiteral(PARQUO_PICTURE_HELPER);
-    platform::setPictureHelperSettings(helper);
-    QApplication::setFont(platform::sansSerifFont(8));
+    platform::picture::setPictureHelperSettings(helper);
+    QApplication::setFont(platform::forms::sansSerifFont(8));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -73,7 +73,7 @@ void writePicture(const QString& path, const QImage& image) {
 }
 
 DefaultPicture::DefaultPicture(const QImage* image)
-    : path_(platform::joinPath(platform::programFolder(), "leopard.jpg")) {
+    : path_(platform::files::joinPath(platform::files::programFolder(), "leopard.jpg")) {
     QFile::remove(path_);
     if (image) image->save(path_, "BMP");  // a BMP under the JPEG name: decided by content
 }
@@ -104,7 +104,7 @@ FrmView& TestProgram::view() {
 FrmPath& TestProgram::chooser() {
     return forms.frmPath();
 }
-platform::PictureBox& TestProgram::tile(int index) {
+platform::forms::PictureBox& TestProgram::tile(int index) {
     return main().Picture1(index);
 }
 void TestProgram::resize(int columns, int rows) {
@@ -114,7 +114,7 @@ void TestProgram::resize(int columns, int rows) {
     main().Form_Load();
 }
 
-void activate(platform::Form& form) {
+void activate(platform::forms::Form& form) {
     form.Show();
     spin(20);
 }

@@ -16,7 +16,7 @@
 #include "platform/forms/controls.h"
 #include "platform/random_source.h"
 #include "tests/support/scripted_random.h"
-#include "windows/forms.h"
+#include "windows/program_windows.h"
 
 class FrmMain;
 class FrmPath;
@@ -81,14 +81,14 @@ struct TestProgram {
     FrmMain& main();
     FrmView& view();
     FrmPath& chooser();
-    platform::PictureBox& tile(int index);
+    platform::forms::PictureBox& tile(int index);
     // Sets the board size on the chooser's scroll bars and lays the board out.
     void resize(int columns, int rows);
 };
 
 // Shows the window and lets it become the active one. (The offscreen platform
 // activates a window that is shown again only after another one was active.)
-void activate(platform::Form& form);
+void activate(platform::forms::Form& form);
 
 // Sends a key press and release to the widget, as the keyboard would; `text`
 // is what the key types, if anything.

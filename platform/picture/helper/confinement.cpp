@@ -14,7 +14,7 @@
 
 #include "platform/picture/system_call_filter.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 // Landlock's file-system rights by the ABI version that brought them (the numbers are the
@@ -61,4 +61,4 @@ bool confineHelper(const QStringList& readableFolders) {
     return loadSystemCallFilter();
 }
 
-}  // namespace platform
+}  // namespace platform::picture

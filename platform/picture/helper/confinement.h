@@ -6,9 +6,9 @@
 
 #include <QStringList>
 
-namespace platform {
+namespace platform::picture {
 
 // False when the process could not be confined; it must then not go on.
 bool confineHelper(const QStringList& readableFolders);
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -29,8 +29,8 @@
 #include "platform/picture/picture_limits.h"
 #include "platform/picture/raster_decoder.h"
 
-using platform::HelperStatus;
-using platform::PictureKind;
+using platform::picture::HelperStatus;
+using platform::picture::PictureKind;
 
 namespace {
 
@@ -48,8 +48,8 @@ void writeAll(const char* data, qint64 size) {
     }
 }
 
-[[noreturn]] void refuse(const platform::PictureRefusal& refusal) {
-    const QByteArray reply = platform::refusalReply(refusal.code, refusal.reason);
+[[noreturn]] void refuse(const platform::picture::PictureRefusal& refusal) {
+    const QByteArray reply = platform::picture::refusalReply(refusal.code, refusal.reason);
     writeAll(reply.constData(), reply.size());
     finish(HelperStatus::Refused);
 }
@@ -58,7 +58,8 @@ PictureKind kindNamed(QByteArrayView name) {
     for (const PictureKind kind :
          {PictureKind::Jpeg, PictureKind::Bmp, PictureKind::BareDib, PictureKind::Gif,
           PictureKind::Icon, PictureKind::Cursor, PictureKind::Emf, PictureKind::Wmf}) {
-        if (name.compare(QByteArrayView(platform::pictureKindName(kind)), Qt::CaseInsensitive) == 0)
+        if (name.compare(QByteArrayView(platform::picture::pictureKindName(kind)),
+                         Qt::CaseInsensitive) == 0)
             return kind;
     }
     return PictureKind::Unknown;
@@ -68,7 +69,7 @@ QByteArray readInput() {
     QByteArray bytes;
     constexpr qsizetype kChunk = 1 << 20;
     for (;;) {
-        if (bytes.size() > platform::kMaxPictureFileBytes) finish(HelperStatus::TooLarge);
+        if (bytes.size() > platform::picture::kMaxPictureFileBytes) finish(HelperStatus::TooLarge);
         const qsizetype used = bytes.size();
         bytes.resize(used + kChunk);
         const ssize_t got = read(STDIN_FILENO, bytes.data() + used, kChunk);
@@ -82,33 +83,34 @@ QByteArray readInput() {
     }
 }
 
-QSize checkedSize(const platform::PixelSize& size) {
-    if (!platform::fitsPictureLimits(size.width, size.height)) finish(HelperStatus::TooLarge);
+QSize checkedSize(const platform::picture::PixelSize& size) {
+    if (!platform::picture::fitsPictureLimits(size.width, size.height))
+        finish(HelperStatus::TooLarge);
     return QSize(static_cast<int>(size.width), static_cast<int>(size.height));
 }
 
-platform::SvgDrawing drawingOf(PictureKind kind, QByteArray& bytes) {
-    const auto natural = platform::metafileNaturalSize(kind, bytes);
+platform::picture::SvgDrawing drawingOf(PictureKind kind, QByteArray& bytes) {
+    const auto natural = platform::picture::metafileNaturalSize(kind, bytes);
     if (kind == PictureKind::Emf) {
         if (!natural) finish(HelperStatus::Damaged);
         const QSize size = checkedSize(*natural);
-        auto svg = platform::emfToSvg(bytes, size);
+        auto svg = platform::picture::emfToSvg(bytes, size);
         if (!svg) finish(HelperStatus::Damaged);
         return {*svg, size};
     }
     std::optional<QSize> size;
     if (natural) size = checkedSize(*natural);
-    auto drawing = platform::wmfToSvg(bytes, size);
+    auto drawing = platform::picture::wmfToSvg(bytes, size);
     if (!drawing) finish(HelperStatus::Damaged);
     checkedSize({drawing->size.width(), drawing->size.height()});
     return *drawing;
 }
 
 // Metafiles are drawn straight at the size they are shown at.
-QImage render(const platform::SvgDrawing& drawing, QSize fitWithin) {
+QImage render(const platform::picture::SvgDrawing& drawing, QSize fitWithin) {
     QSvgRenderer renderer(drawing.svg);
     if (!renderer.isValid()) finish(HelperStatus::Damaged);
-    const QSize size = platform::fittedWithin(drawing.size, fitWithin);
+    const QSize size = platform::picture::fittedWithin(drawing.size, fitWithin);
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) finish(HelperStatus::OutOfMemory);
     image.fill(Qt::white);
@@ -122,7 +124,7 @@ void writePicture(QImage image) {
     image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
                                                           : QImage::Format_RGB32);
     if (image.isNull()) finish(HelperStatus::OutOfMemory);
-    const QByteArray header = platform::pictureReplyHeader(image);
+    const QByteArray header = platform::picture::pictureReplyHeader(image);
     writeAll(header.constData(), header.size());
     writeAll(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
 }
@@ -171,24 +173,25 @@ int main(int argc, char** argv) {
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
-    if (platform::isMetafile(kind)) {
+    if (platform::picture::isMetafile(kind)) {
         // Fonts are looked up only when a drawing has text, within the folders allowed below.
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
         loadDecoder(kind);
     }
-    if (!platform::confineHelper(platform::isMetafile(kind) ? fontFolders() : QStringList{}))
+    if (!platform::picture::confineHelper(platform::picture::isMetafile(kind) ? fontFolders()
+                                                                              : QStringList{}))
         finish(HelperStatus::Unconfined);
 
     QByteArray bytes = readInput();
-    if (platform::pictureKindOf(bytes) != kind) finish(HelperStatus::Damaged);
-    if (platform::isMetafile(kind)) {
+    if (platform::picture::pictureKindOf(bytes) != kind) finish(HelperStatus::Damaged);
+    if (platform::picture::isMetafile(kind)) {
         writePicture(render(drawingOf(kind, bytes), fitWithin));
     } else {
         try {
-            writePicture(platform::decodeRasterPicture(bytes, kind, fitWithin));
-        } catch (const platform::PictureRefusal& refusal) {
+            writePicture(platform::picture::decodeRasterPicture(bytes, kind, fitWithin));
+        } catch (const platform::picture::PictureRefusal& refusal) {
             refuse(refusal);
         }
     }

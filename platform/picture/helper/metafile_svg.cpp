@@ -10,8 +10,9 @@
 
 #include "platform/picture/helper/wmf_repair.h"
 #include "platform/picture/metafile_header.h"
+#include "platform/picture/picture_limits.h"
 
-namespace platform {
+namespace platform::picture {
 
 std::optional<QByteArray> emfToSvg(QByteArray& emf, QSize size) {
     generatorOptions options{};
@@ -62,7 +63,8 @@ std::optional<SvgDrawing> wmfToSvg(QByteArray& wmf, std::optional<QSize> size) {
         const double dpi = kMetafilePixelsPerInch;
         if (wmf_display_size(api.get(), &width, &height, dpi, dpi) != wmf_E_None)
             return std::nullopt;
-        if (width == 0 || height == 0 || width > 32767 || height > 32767) return std::nullopt;
+        constexpr auto kMaxSide = static_cast<unsigned int>(kMaxPictureSide);
+        if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
         drawnSize = QSize(static_cast<int>(width), static_cast<int>(height));
     }
 
@@ -84,4 +86,4 @@ std::optional<SvgDrawing> wmfToSvg(QByteArray& wmf, std::optional<QSize> size) {
                       drawnSize};
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <optional>
 
-namespace platform {
+namespace platform::picture {
 
 struct SvgDrawing {
     QByteArray svg;
@@ -18,4 +18,4 @@ std::optional<QByteArray> emfToSvg(QByteArray& emf, QSize size);
 // `size` is the placeable header's size; without one, the drawing's own extent is used.
 std::optional<SvgDrawing> wmfToSvg(QByteArray& wmf, std::optional<QSize> size);
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -5,8 +5,9 @@
 #include <QString>
 
 #include "platform/picture/little_endian.h"
+#include "platform/picture/picture_kind.h"
 
-namespace platform {
+namespace platform::picture {
 namespace {
 
 constexpr std::uint16_t kMetaCreateRegion = 0x06FF;
@@ -56,7 +57,7 @@ QByteArray wellFormedWmfSvg(QByteArrayView svg) {
 // records that draw them become comments. Records keep their sizes; a malformed record
 // ends the walk and is left for libwmf to judge.
 void neutraliseRegions(QByteArray& wmf) {
-    qsizetype offset = readU32(wmf, 0) == 0x9AC6CDD7u ? 22 : 0;
+    qsizetype offset = readU32(wmf, 0) == kPlaceableMetafileKey ? kPlaceableHeaderBytes : 0;
     offset += 18;  // METAHEADER
     while (offset + 6 <= wmf.size()) {
         const qint64 words = readU32(wmf, offset);
@@ -75,4 +76,4 @@ void neutraliseRegions(QByteArray& wmf) {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::picture

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-namespace platform {
+namespace platform::picture {
 
 // Rewrites, in place and without moving any record, the region records that make libwmf
 // refuse a whole file.
@@ -14,4 +14,4 @@ void neutraliseRegions(QByteArray& wmf);
 // Makes libwmf's SVG output well-formed UTF-8 and fixes its fill opacity.
 QByteArray wellFormedWmfSvg(QByteArrayView svg);
 
-}  // namespace platform
+}  // namespace platform::picture

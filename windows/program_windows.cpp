@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "windows/forms.h"
+#include "windows/program_windows.h"
 
 #include "windows/about_window.h"
 #include "windows/chooser_window.h"

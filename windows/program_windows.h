@@ -21,8 +21,8 @@ struct Forms {
     // The shuffle's random source; tests put a seeded one here.
     std::unique_ptr<platform::RandomSource> random;
 
-    platform::FormSlot<FrmMain> frmMain;
-    platform::FormSlot<FrmPath> frmPath;
-    platform::FormSlot<FrmView> frmView;
-    platform::FormSlot<FrmAbout> frmAbout;
+    platform::forms::FormSlot<FrmMain> frmMain;
+    platform::forms::FormSlot<FrmPath> frmPath;
+    platform::forms::FormSlot<FrmView> frmView;
+    platform::forms::FormSlot<FrmAbout> frmAbout;
 };
