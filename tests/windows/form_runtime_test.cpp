@@ -125,7 +125,7 @@ TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
     EXPECT_EQ(ticks, 0);
     EXPECT_GE(paints.count, 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    spin(50);
+    spinUntil([&] { return ticks >= 1; });
     EXPECT_GE(ticks, 1);
     timer.setEnabled(false);
     platform::picture::PictureHelperSettings built;

@@ -119,7 +119,7 @@ TEST(Motion, LayoutPlacesEveryTileWithoutDrawingUntilTheLoopPaints) {
     const Paced paced;
     main.mnuFileView_Click();  // Quick Solve: a layout with no slide
     EXPECT_TRUE(log.paints.empty()) << log.paints.size() << " paints during the layout";
-    spin(50);
+    spinUntil([&] { return log.count(main.client()) >= 1; });
     EXPECT_GE(log.count(main.client()), 1);
     EXPECT_EQ(board.program.tile(18).Left(), 3645);  // home again
 }
