@@ -55,13 +55,23 @@ def wait_for(condition, timeout=15.0):
         time.sleep(0.02)
 
 
-def has_owner(name):
-    """Whether a program holds the name on the session bus."""
+def accessibility_bus():
+    """The accessibility bus's address once a connection to it works, else None. Not before
+    the launcher holds its name, and without starting another one: the address on the
+    display (the root window's AT_SPI_BUS) may still be a stale one from an earlier run
+    until the launcher has its bus up."""
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                              "NameHasOwner", GLib.Variant("(s)", (name,)), GLib.VariantType("(b)"),
+    owned = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                              "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)), GLib.VariantType("(b)"),
                               Gio.DBusCallFlags.NONE, -1, None)
-    return reply.unpack()[0]
+    if not owned.unpack()[0]:
+        return None
+    reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                              GLib.VariantType("(s)"), Gio.DBusCallFlags.NO_AUTO_START, -1, None)
+    address = reply.unpack()[0]
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    Gio.DBusConnection.new_for_address_sync(address, flags, None, None).close_sync(None)
+    return address
 
 
 def children(node):
@@ -125,7 +135,7 @@ def main():
     # In a session of its own: the bus daemon it starts goes with it.
     bus = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env=env, start_new_session=True)
     # Up before this test and the program look for it: a fixed pause may be too short.
-    if not wait_for(lambda: has_owner("org.a11y.Bus"), 30):
+    if not wait_for(accessibility_bus, 30):
         check(False, "the accessibility bus comes up")
     parquo = subprocess.Popen([os.path.join(folder, "parquo")], env=env, cwd=root)
     events = []
