@@ -6,6 +6,9 @@
 //
 // Usage: parquo-picture-helper KIND [WIDTH HEIGHT]
 //   KIND: jpeg, bmp, dib, gif, ico, cur, emf or wmf; WIDTH x HEIGHT: scale down to fit.
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -34,6 +37,8 @@ using platform::picture::PictureKind;
 
 namespace {
 
+constexpr int kMallocArenas = 2;
+
 [[noreturn]] void finish(HelperStatus status) {
     std::_Exit(static_cast<int>(status));
 }
@@ -42,6 +47,20 @@ void writeAll(const char* data, qint64 size) {
     while (size > 0) {
         const ssize_t done = write(STDOUT_FILENO, data, static_cast<size_t>(size));
         if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) finish(HelperStatus::Unreadable);
+        data += done;
+        size -= done;
+    }
+}
+
+// Lends the picture's pages to the pipe instead of copying them into it; plain writes when
+// standard output is no pipe. The pages must stay untouched until the process ends.
+void lendAll(const char* data, qint64 size) {
+    while (size > 0) {
+        iovec piece{const_cast<char*>(data), static_cast<size_t>(size)};
+        const ssize_t done = vmsplice(STDOUT_FILENO, &piece, 1, 0);
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && (errno == EBADF || errno == EINVAL)) return writeAll(data, size);
         if (done <= 0) finish(HelperStatus::Unreadable);
         data += done;
         size -= done;
@@ -120,13 +139,15 @@ QImage render(const platform::picture::SvgDrawing& drawing, QSize fitWithin) {
     return image;
 }
 
-void writePicture(QImage image) {
+// Ends the helper while the picture is still alive: its pages are lent to the pipe.
+[[noreturn]] void writePictureAndFinish(QImage image) {
     image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
                                                           : QImage::Format_RGB32);
     if (image.isNull()) finish(HelperStatus::OutOfMemory);
     const QByteArray header = platform::picture::pictureReplyHeader(image);
     writeAll(header.constData(), header.size());
-    writeAll(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    lendAll(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    finish(HelperStatus::Drawn);
 }
 
 // Fonts, and the C library's text converters, are read while a metafile draws its text;
@@ -162,6 +183,10 @@ void loadDecoder(PictureKind kind) {
 
 int main(int argc, char** argv) {
     std::set_new_handler([] { finish(HelperStatus::OutOfMemory); });
+    // Qt scales on a pool of threads; one malloc arena each (64 MB of address space apiece)
+    // would exhaust the address-space limit, so that a thread could not start and the
+    // scaling that waits for it would never end.
+    mallopt(M_ARENA_MAX, kMallocArenas);
     if (argc != 2 && argc != 4) finish(HelperStatus::BadArguments);
     const PictureKind kind = kindNamed(argv[1]);
     if (kind == PictureKind::Unknown) finish(HelperStatus::BadArguments);
@@ -187,10 +212,10 @@ int main(int argc, char** argv) {
     QByteArray bytes = readInput();
     if (platform::picture::pictureKindOf(bytes) != kind) finish(HelperStatus::Damaged);
     if (platform::picture::isMetafile(kind)) {
-        writePicture(render(drawingOf(kind, bytes), fitWithin));
+        writePictureAndFinish(render(drawingOf(kind, bytes), fitWithin));
     } else {
         try {
-            writePicture(platform::picture::decodeRasterPicture(bytes, kind, fitWithin));
+            writePictureAndFinish(platform::picture::decodeRasterPicture(bytes, kind, fitWithin));
         } catch (const platform::picture::PictureRefusal& refusal) {
             refuse(refusal);
         }
