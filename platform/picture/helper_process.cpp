@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QThread>
 #include <cerrno>
+#include <span>
 #include <vector>
 
 #include "platform/picture/system_call_filter.h"
@@ -26,11 +29,13 @@ namespace {
 
 constexpr int kEventPumpMilliseconds = 10;
 constexpr int kPipeBytes = 1 << 20;
-constexpr int kReadChunkBytes = 1 << 20;
+// Header, refusal text and any overrun; the picture rows are read straight into it.
+constexpr int kScratchBytes = 64 << 10;
 constexpr rlim_t kMaxOpenFiles = 64;
 // Room above today's task count for the helper's own threads (Qt scales images on a few).
 constexpr rlim_t kSpareTasks = 64;
 constexpr int kExecFailed = 127;
+constexpr std::size_t kChildStackBytes = 256 << 10;
 constexpr int kUnconfined = -1;  // on the error pipe: the filter could not be loaded
 
 // All tasks on the system now, from /proc/loadavg's "running/total" field: a user's own
@@ -64,13 +69,21 @@ void setLimit(int resource, rlim_t value) {
     setrlimit(resource, &limit);
 }
 
-// Runs in the forked child before exec: only async-signal-safe calls here.
-[[noreturn]] void runChild(const ChildSetup& setup) {
+// Runs in the child before exec, on its own stack but in the program's memory (as
+// vfork): only async-signal-safe calls that change nothing but the child itself. Every
+// signal is blocked on entry; none of the program's handlers may run here.
+int runChild(void* argument) {
+    const ChildSetup& setup = *static_cast<const ChildSetup*>(argument);
     setpgid(0, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    signal(SIGPIPE, SIG_DFL);
+    for (int number = 1; number < NSIG; ++number) {
+        struct sigaction action {};
+        if (sigaction(number, nullptr, &action) != 0) continue;
+        if (action.sa_handler != SIG_IGN || number == SIGPIPE) {
+            action = {};
+            action.sa_handler = SIG_DFL;
+            sigaction(number, &action, nullptr);
+        }
+    }
     dup2(setup.inputFd, STDIN_FILENO);
     dup2(setup.replyFd, STDOUT_FILENO);
     dup2(setup.nullFd, STDERR_FILENO);
@@ -86,6 +99,9 @@ void setLimit(int resource, rlim_t value) {
     setLimit(RLIMIT_CORE, 0);
     setLimit(RLIMIT_FSIZE, 0);
     setLimit(RLIMIT_NOFILE, kMaxOpenFiles);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     // Held from its first instruction, whatever the program at `program` turns out to be.
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, setup.filter) != 0) {
@@ -97,6 +113,21 @@ void setLimit(int resource, rlim_t value) {
     const int error = errno;
     (void)!write(kErrorFd, &error, sizeof error);
     _exit(kExecFailed);
+}
+
+// Starts the child as vfork does, sharing the program's memory until its exec instead of
+// copying the page tables of a large program (and then taking a fault for each page the
+// program writes next). The program waits meanwhile.
+pid_t spawnChild(const ChildSetup& setup) {
+    std::vector<char> stack(kChildStackBytes);
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = clone(runChild, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD,
+                            const_cast<ChildSetup*>(&setup));
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return pid;
 }
 
 // Keeps the encoded strings alive for the argv/envp arrays handed to execve.
@@ -176,8 +207,7 @@ HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
                            rlimit{memory, memory},
                            rlimit{tasks, tasks},
                            &filter};
-    const pid_t pid = fork();
-    if (pid == 0) runChild(setup);
+    const pid_t pid = spawnChild(setup);
     close(replyPipe[1]);
     close(errorPipe[1]);
     if (nullFd >= 0) close(nullFd);
@@ -202,7 +232,7 @@ HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
     }
 
     fcntl(replyPipe[0], F_SETFL, O_NONBLOCK);
-    std::vector<char> chunk(kReadChunkBytes);
+    std::vector<char> scratch(kScratchBytes);
     QElapsedTimer clock;
     clock.start();
     qint64 lastPump = 0;
@@ -218,11 +248,17 @@ HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
         const int ready =
             poll(&poller, 1, static_cast<int>(std::min<qint64>(left, kEventPumpMilliseconds)));
         if (ready > 0) {
-            const ssize_t got = read(replyPipe[0], chunk.data(), chunk.size());
+            // The picture's rows go straight into it; the rest through the scratch buffer.
+            const std::span<char> room = reply.pictureRoom();
+            const bool direct = !room.empty();
+            const ssize_t got = direct ? read(replyPipe[0], room.data(), room.size())
+                                       : read(replyPipe[0], scratch.data(), scratch.size());
             if (got == 0) break;  // every writer is gone
-            if (got > 0 &&
-                reply.feed(QByteArrayView(chunk.data(), got)) == ReplyReader::State::Malformed)
-                break;
+            const ReplyReader::State state = got < 0 ? reply.state()
+                                             : direct
+                                                 ? reply.tookIntoRoom(got)
+                                                 : reply.feed(QByteArrayView(scratch.data(), got));
+            if (state == ReplyReader::State::Malformed) break;
         } else if (ready == 0 && reaped) {
             break;  // the helper ended and only a straggler of its group holds the pipe
         }

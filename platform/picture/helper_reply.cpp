@@ -101,6 +101,22 @@ ReplyReader::State ReplyReader::feed(QByteArrayView bytes) {
     return state_;
 }
 
+std::span<char> ReplyReader::pictureRoom() {
+    if (state_ != State::Reading || refusal_ || header_.size() < kReplyHeaderBytes) return {};
+    return {reinterpret_cast<char*>(image_.bits()) + received_,
+            static_cast<size_t>(bodyBytes_ - received_)};
+}
+
+ReplyReader::State ReplyReader::tookIntoRoom(qsizetype count) {
+    if (count < 0 || count > static_cast<qsizetype>(pictureRoom().size())) {
+        image_ = QImage();
+        return state_ = State::Malformed;
+    }
+    received_ += count;
+    if (received_ == bodyBytes_) state_ = State::Complete;
+    return state_;
+}
+
 QString ReplyReader::refusalReason() const {
     QString reason = QString::fromUtf8(reason_);
     // Shown in an error box: one line of plain text.

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 #include <optional>
+#include <span>
 
 #include "platform/runtime_error.h"
 
@@ -45,6 +46,11 @@ public:
     enum class State { Reading, Complete, Malformed };
     // Takes the next bytes; anything past the announced end makes the reply malformed.
     State feed(QByteArrayView bytes);
+    // Room for the next bytes of the announced picture, to be read into straight; empty
+    // outside its rows (the header, a refusal, and anything after the end go to feed()).
+    std::span<char> pictureRoom();
+    // Takes `count` bytes just read into pictureRoom().
+    State tookIntoRoom(qsizetype count);
     State state() const { return state_; }
 
     // Valid once Complete.

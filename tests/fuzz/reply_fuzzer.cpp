@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target for the program's reader of the helper's reply, as a hostile helper
-// could send it: fed whole through imageFromReply() and in pieces through ReplyReader.
+// could send it: fed whole through imageFromReply(), in pieces through ReplyReader, and
+// read as the program reads it (rows straight into the picture), which must agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/picture/helper_reply.h"
 
@@ -19,5 +21,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.feed(reply.sliced(at, std::min(piece, reply.size() - at)));
     if (reader.state() == platform::picture::ReplyReader::State::Complete && reader.isRefusal())
         reader.refusalReason();
+
+    platform::picture::ReplyReader direct(bound);
+    for (qsizetype at = 0;
+         at < reply.size() && direct.state() != platform::picture::ReplyReader::State::Malformed;) {
+        const std::span<char> room = direct.pictureRoom();
+        const qsizetype take =
+            std::min({piece, reply.size() - at, room.empty() ? piece : qsizetype(room.size())});
+        if (room.empty()) {
+            direct.feed(reply.sliced(at, take));
+        } else {
+            std::memcpy(room.data(), reply.data() + at, static_cast<size_t>(take));
+            direct.tookIntoRoom(take);
+        }
+        at += take;
+    }
+    if (direct.state() != reader.state()) std::abort();
+    if (direct.state() == platform::picture::ReplyReader::State::Complete &&
+        (direct.isRefusal() != reader.isRefusal() || direct.image() != reader.image()))
+        std::abort();
     return 0;
 }

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The reply reader as the program drives it: the picture's rows read straight into the
+// picture, everything else fed, in pieces of any size.
+#include "platform/picture/helper_reply.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstring>
+
+using platform::picture::ReplyReader;
+
+namespace {
+
+QImage testImage() {
+    QImage image(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 40, y * 80, 7));
+    return image;
+}
+
+QByteArray pictureReply(const QImage& image) {
+    return platform::picture::pictureReplyHeader(image) +
+           QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+}
+
+// Reads `reply` the way the helper's reading loop does, `piece` bytes at a time at most.
+ReplyReader::State readInPieces(ReplyReader& reader, QByteArrayView reply, qsizetype piece) {
+    while (!reply.isEmpty() && reader.state() != ReplyReader::State::Malformed) {
+        const std::span<char> room = reader.pictureRoom();
+        const qsizetype take =
+            std::min({piece, reply.size(), room.empty() ? piece : qsizetype(room.size())});
+        if (room.empty()) {
+            reader.feed(reply.first(take));
+        } else {
+            std::memcpy(room.data(), reply.data(), static_cast<size_t>(take));
+            reader.tookIntoRoom(take);
+        }
+        reply = reply.sliced(take);
+    }
+    return reader.state();
+}
+
+}  // namespace
+
+TEST(HelperReply, RowsReadStraightIntoThePictureGiveTheSamePictureInAnyPieces) {
+    const QImage image = testImage();
+    const QByteArray reply = pictureReply(image);
+    for (const qsizetype piece : {qsizetype{1}, qsizetype{7}, qsizetype{21}, reply.size()}) {
+        ReplyReader reader(QSize(5, 3));
+        EXPECT_EQ(readInPieces(reader, reply, piece), ReplyReader::State::Complete) << piece;
+        EXPECT_EQ(reader.image(), image) << piece;
+        EXPECT_TRUE(reader.pictureRoom().empty()) << piece;
+    }
+}
+
+TEST(HelperReply, AByteBeyondTheAnnouncedPictureOrBoundMakesTheReplyMalformed) {
+    const QByteArray reply = pictureReply(testImage());
+    ReplyReader overrun(QSize(5, 3));
+    EXPECT_EQ(readInPieces(overrun, reply + "x", 64), ReplyReader::State::Malformed);
+    EXPECT_TRUE(overrun.image().isNull());
+
+    ReplyReader tooLarge(QSize(4, 3));
+    EXPECT_EQ(readInPieces(tooLarge, reply, 64), ReplyReader::State::Malformed);
+    EXPECT_TRUE(tooLarge.pictureRoom().empty());
+
+    ReplyReader reader(QSize(5, 3));
+    readInPieces(reader, reply.first(30), 64);
+    EXPECT_EQ(reader.tookIntoRoom(qsizetype(reader.pictureRoom().size()) + 1),
+              ReplyReader::State::Malformed);
+}
+
+TEST(HelperReply, ARefusalIsFedAndOffersNoRoom) {
+    const QByteArray reply =
+        platform::picture::refusalReply(platform::ErrorCode::InvalidPicture, "is damaged.");
+    ReplyReader reader(QSize(5, 3));
+    EXPECT_EQ(readInPieces(reader, reply, 3), ReplyReader::State::Complete);
+    EXPECT_TRUE(reader.isRefusal());
+    EXPECT_EQ(reader.refusalReason(), QStringLiteral("is damaged."));
+}
