@@ -44,6 +44,7 @@ void ProgramUnderTest::setDefaultPicture(const QImage& picture) {
 }
 
 void ProgramUnderTest::start() {
+    ASSERT_TRUE(display_.open()) << "the X display lets no client in";
     copyProgram(programFolder());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "tests/e2e/desktop.h"
+#include "tests/e2e/display_connection.h"
 #include "tests/e2e/tile_pictures.h"
 
 namespace e2e {
@@ -52,6 +53,7 @@ public:
     bool endsNormally(Millis timeout = Millis(10000));
 
 private:
+    DisplayConnection display_;  // opened before the program starts, closed after it ends
     QTemporaryDir root_;
     QProcess process_;
     WindowId mainWindow_ = 0;
