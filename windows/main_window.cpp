@@ -10,7 +10,6 @@
 #include "platform/forms/message_box.h"
 #include "platform/forms/pacing.h"
 #include "platform/forms/trap_errors.h"
-#include "platform/picture/picture_error.h"
 #include "platform/picture/picture_fit.h"
 #include "windows/about_window.h"
 #include "windows/chooser_window.h"
@@ -25,13 +24,6 @@ using platform::kTwipsPerPixel;
 namespace {
 
 constexpr platform::forms::TwipsRect kTileViewDesign{120, 120, 975, 855};
-
-QString tooTallReason(Int16 height) {
-    return QStringLiteral(
-               "is too tall for the board: it is %1 pixels high, and at most %2 pixels fit.")
-        .arg(height.value())
-        .arg(platform::picture::kTallestBoardPicture);
-}
 
 QString tileName(Int16 tile, Int16 columns, Int16 rows) {
     const int count = columns.value() * rows.value();
@@ -115,8 +107,13 @@ void FrmMain::sizeToPicture() {
     // One column more than the picture: the room of the outside slot.
     setWidth(static_cast<float>((1.0 / columns.value() + 0.05 + 1.0) * w.value() * kTwipsPerPixel));
     if (h > platform::picture::kTallestBoardPicture) {
-        throw platform::RuntimeError(platform::ErrorCode::Overflow,
-                                     ("The picture " + tooTallReason(h)).toStdString());
+        throw platform::RuntimeError(
+            platform::ErrorCode::Overflow,
+            QStringLiteral("The picture is too tall for the board: it is %1 pixels high, "
+                           "and at most %2 pixels fit.")
+                .arg(h.value())
+                .arg(platform::picture::kTallestBoardPicture)
+                .toStdString());
     }
     setHeight(static_cast<float>((h * kTwipsPerPixel + 1000).value()));
 }
@@ -126,19 +123,11 @@ QSize FrmMain::pictureBound() const {
 }
 
 platform::forms::Picture FrmMain::boardPicture(const QString& path, PictureSource source) const {
-    // Decoded straight at the board's size when it is too large for the screen.
-    platform::forms::Picture picture = source == PictureSource::Program
-                                           ? platform::forms::LoadOwnPicture(path, pictureBound())
-                                           : platform::forms::LoadPicture(path, pictureBound());
-    const QSize own(picture.widthPixels(), picture.heightPixels());
-    const QSize fitted = platform::picture::boardPictureSize(own, screenRoom());
-    // The full-size picture is released here: only the scaled one is kept.
-    if (fitted != own) picture = picture.scaled(fitted);
-    const Int16 height = picture.heightPixels();
-    if (height > platform::picture::kTallestBoardPicture)
-        platform::picture::raisePictureError(platform::ErrorCode::Overflow, path,
-                                             tooTallReason(height));
-    return picture;
+    // Decoded straight at the board's size when it is too large for the screen: the
+    // bound also keeps it within the tallest picture the window formulas take.
+    const QSize bound = pictureBound();
+    return source == PictureSource::Program ? platform::forms::LoadOwnPicture(path, bound)
+                                            : platform::forms::LoadPicture(path, bound);
 }
 
 void FrmMain::holdPicture(const platform::forms::Picture& picture) {

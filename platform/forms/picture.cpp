@@ -60,10 +60,6 @@ Picture Picture::region(const QRect& rect) const {
     return Picture(std::move(part));
 }
 
-Picture Picture::scaled(const QSize& size) const {
-    return Picture(image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
 Picture LoadPicture(const QString& path, QSize fitWithin) {
     const DecodeWait wait;
     return Picture(picture::loadPictureFile(path, fitWithin));

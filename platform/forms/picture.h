@@ -27,8 +27,6 @@ public:
     // pixels: many tiles cost no more memory than the one picture they are cut
     // from. Parts outside this picture come out transparent.
     Picture region(const QRect& rect) const;
-    // This picture scaled to `size` with smooth filtering, as a new picture.
-    Picture scaled(const QSize& size) const;
 
 private:
     std::shared_ptr<const QImage> image_;
