@@ -42,7 +42,7 @@ done
 
 small_kb=$(median "$results/small" 2)
 big_kb=$(median "$results/big" 2)
-ratio=$(awk -v a="$big_kb" -v b="$small_kb" 'BEGIN { printf "%.2f", a / b }')
+ratio=$(ratio "$big_kb" "$small_kb")
 echo "runs: $runs of each, interleaved, display :$display ($screen)"
 printf '%-28s %9s kB\n' "1000 x 750 default picture" "$small_kb"
 printf '%-28s %9s kB\n' "${big%x*} x ${big#*x} default picture" "$big_kb"

@@ -30,8 +30,8 @@ min_ms=$(median "$results/minimal" 1)
 par_ms=$(median "$results/parquo" 1)
 min_kb=$(median "$results/minimal" 2)
 par_kb=$(median "$results/parquo" 2)
-time_ratio=$(awk -v a="$par_ms" -v b="$min_ms" 'BEGIN { printf "%.2f", a / b }')
-rss_ratio=$(awk -v a="$par_kb" -v b="$min_kb" 'BEGIN { printf "%.2f", a / b }')
+time_ratio=$(ratio "$par_ms" "$min_ms")
+rss_ratio=$(ratio "$par_kb" "$min_kb")
 
 echo "runs: $runs of each, interleaved, display :$display"
 printf '%-22s %10s %12s\n' "" "start-up" "resident"
