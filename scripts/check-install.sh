@@ -27,8 +27,11 @@ games/parquo -> ../lib/games/parquo/parquo
 lib/games/parquo/leopard.jpg -> ../../../share/games/parquo/leopard.jpg
 lib/games/parquo/parquo
 lib/games/parquo/parquo-picture-helper
+lib/games/parquo/translations -> ../../../share/games/parquo/translations
 share/applications/$app_id.desktop
 share/games/parquo/leopard.jpg
+share/games/parquo/translations/parquo_de.qm
+share/games/parquo/translations/parquo_fr.qm
 share/icons/hicolor/128x128/apps/$app_id.png
 share/icons/hicolor/16x16/apps/$app_id.png
 share/icons/hicolor/24x24/apps/$app_id.png
@@ -52,10 +55,10 @@ outside=$(find "$stage" ! -type d | grep -v "^$root/" || true)
 [ -z "$outside" ] || fail "installed outside the prefix $prefix: $outside"
 
 # Links resolve inside the installed tree.
-for link in games/parquo lib/games/parquo/leopard.jpg; do
+for link in games/parquo lib/games/parquo/leopard.jpg lib/games/parquo/translations; do
     target=$(cd "$root/$(dirname "$link")" && readlink -f "$(basename "$link")")
     case $target in
-    "$root"/*) [ -f "$target" ] || fail "$link points to nothing" ;;
+    "$root"/*) [ -e "$target" ] || fail "$link points to nothing" ;;
     *) fail "$link leaves the installed tree: $target" ;;
     esac
 done

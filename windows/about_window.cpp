@@ -20,15 +20,17 @@ struct Flag {
 // Elements 0..7 fill a three-by-three block whose bottom-right cell is empty;
 // element 8 stands apart, below the date.
 constexpr std::array<Flag, 9> kFlags{{
-    {":/assets/parquo.ico", "Parquo flag", 2640, 120},
-    {":/assets/flags/us.ico", "Flag of the United States", 3360, 120},
-    {":/assets/flags/gb.ico", "Flag of the United Kingdom", 4080, 120},
-    {":/assets/flags/au.ico", "Flag of Australia", 2640, 720},
-    {":/assets/flags/jp.ico", "Flag of Japan", 3360, 720},
-    {":/assets/flags/ca.ico", "Flag of Canada", 4080, 720},
-    {":/assets/flags/it.ico", "Flag of Italy", 2640, 1320},
-    {":/assets/flags/de.ico", "Flag of Germany", 3360, 1320},
-    {":/assets/parquo.ico", "Parquo flag", 120, 1440},
+    {":/assets/parquo.ico", QT_TRANSLATE_NOOP("FrmAbout", "Parquo flag"), 2640, 120},
+    {":/assets/flags/us.ico", QT_TRANSLATE_NOOP("FrmAbout", "Flag of the United States"), 3360,
+     120},
+    {":/assets/flags/gb.ico", QT_TRANSLATE_NOOP("FrmAbout", "Flag of the United Kingdom"), 4080,
+     120},
+    {":/assets/flags/au.ico", QT_TRANSLATE_NOOP("FrmAbout", "Flag of Australia"), 2640, 720},
+    {":/assets/flags/jp.ico", QT_TRANSLATE_NOOP("FrmAbout", "Flag of Japan"), 3360, 720},
+    {":/assets/flags/ca.ico", QT_TRANSLATE_NOOP("FrmAbout", "Flag of Canada"), 4080, 720},
+    {":/assets/flags/it.ico", QT_TRANSLATE_NOOP("FrmAbout", "Flag of Italy"), 2640, 1320},
+    {":/assets/flags/de.ico", QT_TRANSLATE_NOOP("FrmAbout", "Flag of Germany"), 3360, 1320},
+    {":/assets/parquo.ico", QT_TRANSLATE_NOOP("FrmAbout", "Parquo flag"), 120, 1440},
 }};
 
 struct Move {
@@ -54,12 +56,12 @@ constexpr float kHorizontalStep = 7;  // 700 twips: 20 short of a column
 
 FrmAbout::FrmAbout()
     : Form(platform::forms::BorderStyle::Sizable, 4950, 4215),
-      Label1(*this, {120, 120, 2175, 495}, "Parquo v1.00"),
-      Label3(*this, {120, 1080, 2175, 255}, "April 2003"),
+      Label1(*this, {120, 120, 2175, 495}, tr("Parquo v1.00")),
+      Label3(*this, {120, 1080, 2175, 255}, tr("April 2003")),
       Picture1(*this, {kFlags[0].left, kFlags[0].top, 480, 480}),
       Timer1(500, true, [this] { Timer1_Timer(); }),
-      cmdOK(*this, {3480, 3600, 1215, 495}, "OK") {
-    setCaption(QStringLiteral("About Parquo"));
+      cmdOK(*this, {3480, 3600, 1215, 495}, tr("OK")) {
+    setCaption(tr("About Parquo"));
     adopt(Timer1);
     Label1.setFont(platform::forms::sansSerifFont(18));
     const QColor menuColour = QApplication::palette("QMenuBar").color(QPalette::Window);
@@ -71,7 +73,7 @@ FrmAbout::FrmAbout()
             platform::forms::Picture(platform::forms::iconImage(kFlags[k].resource, 32)));
         box.setLeft(kFlags[k].left);
         box.setTop(kFlags[k].top);
-        box.setAccessibleName(kFlags[k].name);
+        box.setAccessibleName(tr(kFlags[k].name));
         box.setVisible(true);
     }
     setDefaultButton(&cmdOK);
@@ -84,7 +86,7 @@ void FrmAbout::Form_Load() {
 }
 
 void FrmAbout::Form_Activate() {
-    setCaption(QStringLiteral("About Parquo..."));
+    setCaption(tr("About Parquo..."));
 }
 
 void FrmAbout::Timer1_Timer() {

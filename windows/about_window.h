@@ -2,11 +2,15 @@
 // The About box: title, date and a looping sliding-flag animation.
 #pragma once
 
+#include <QCoreApplication>
+
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/timer.h"
 
 class FrmAbout : public platform::forms::Form {
+    Q_DECLARE_TR_FUNCTIONS(FrmAbout)
+
 public:
     FrmAbout();
 

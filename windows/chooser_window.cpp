@@ -21,22 +21,22 @@ FrmPath::FrmPath(Forms& forms)
       Dir1(*this, {120, 960, 4695, 2340}),
       File1(*this, {120, 3360, 4695, 2430}, kPattern),
       Drive1(*this, {120, 600, 4695, 315}),
-      cmdOK(*this, {7440, 6000, 1215, 495}, "OK"),
-      cmdCancel(*this, {6120, 6000, 1215, 495}, "Cancel"),
+      cmdOK(*this, {7440, 6000, 1215, 495}, tr("OK")),
+      cmdCancel(*this, {6120, 6000, 1215, 495}, tr("Cancel")),
       txtPath(*this, {720, 120, 4095, 285}),
-      Label1(*this, {120, 120, 495, 255}, "Path:"),
+      Label1(*this, {120, 120, 495, 255}, tr("Path:")),
       scrHeight(*this, {5760, 4560, 2775, 375}, 2, 10, 3),
       scrWidth(*this, {5760, 3000, 2775, 375}, 2, 12, 4),
       lblWidth(*this, {5760, 2280, 2775, 495}),
       lblHeight(*this, {5760, 3840, 2775, 495}),
       Image1(*this, {5760, 120, 2775, 1935}, platform::forms::PictureBox::Fit::Stretch),
       forms_(forms) {
-    setCaption(QStringLiteral("Choose a picture file:"));
+    setCaption(tr("Choose a picture file:"));
     Label1.setAlignment(Qt::AlignRight | Qt::AlignTop);
-    txtPath.setAccessibleName(QStringLiteral("Path:"));
-    scrWidth.setAccessibleName(QStringLiteral("Width"));
-    scrHeight.setAccessibleName(QStringLiteral("Height"));
-    Image1.setAccessibleName(QStringLiteral("Preview"));
+    txtPath.setAccessibleName(tr("Path:"));
+    scrWidth.setAccessibleName(tr("Width"));
+    scrHeight.setAccessibleName(tr("Height"));
+    Image1.setAccessibleName(tr("Preview"));
     lblWidth.setFont(platform::forms::sansSerifFont(18));
     lblHeight.setFont(platform::forms::sansSerifFont(18));
     setDefaultButton(&cmdOK);
@@ -71,11 +71,11 @@ void FrmPath::Form_Load() {
 }
 
 void FrmPath::scrWidth_Change() {
-    lblWidth.setCaption("Width: " + QString::number(scrWidth.Value().value()));
+    lblWidth.setCaption(tr("Width: ") + QString::number(scrWidth.Value().value()));
 }
 
 void FrmPath::scrHeight_Change() {
-    lblHeight.setCaption("Height: " + QString::number(scrHeight.Value().value()));
+    lblHeight.setCaption(tr("Height: ") + QString::number(scrHeight.Value().value()));
 }
 
 void FrmPath::Drive1_Change() {
@@ -112,8 +112,9 @@ void FrmPath::File1_DblClick() {
 void FrmPath::cmdOK_Click() {
     platform::forms::trapErrors([this] {
         if (txtPath.Text().isEmpty()) {
-            platform::forms::msgBox("No Picture selected", platform::forms::MsgButtons::Ok,
-                                    platform::forms::MsgIcon::Critical, "Error");
+            platform::forms::msgBox(tr("No Picture selected"), platform::forms::MsgButtons::Ok,
+                                    platform::forms::MsgIcon::Critical,
+                                    platform::forms::errorBoxTitle());
             return;
         }
         FrmMain& main = forms_.frmMain();

@@ -3,6 +3,8 @@
 // It also holds the board size of the whole program in its scroll bars.
 #pragma once
 
+#include <QCoreApplication>
+
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/lists.h"
@@ -10,6 +12,8 @@
 struct Forms;
 
 class FrmPath : public platform::forms::Form {
+    Q_DECLARE_TR_FUNCTIONS(FrmPath)
+
 public:
     explicit FrmPath(Forms& forms);
 

@@ -4,11 +4,13 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/icons.h"
+#include "platform/forms/translations.h"
 #include "windows/main_window.h"
 #include "windows/program_windows.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    platform::forms::installTranslations(QLocale::system());
     QApplication::setApplicationName(QStringLiteral("Parquo"));  // also the window class
     QApplication::setDesktopFileName(QStringLiteral(PARQUO_APP_ID));
     QApplication::setWindowIcon(

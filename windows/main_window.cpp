@@ -27,7 +27,7 @@ constexpr platform::forms::TwipsRect kTileViewDesign{120, 120, 975, 855};
 
 QString tileName(Int16 tile, Int16 columns, Int16 rows) {
     const int count = columns.value() * rows.value();
-    return QStringLiteral("Tile %1 of %2: row %3, column %4 of the picture")
+    return FrmMain::tr("Tile %1 of %2: row %3, column %4 of the picture")
         .arg(tile.value() + 1)
         .arg(count)
         .arg(tile.value() / columns.value() + 1)
@@ -44,11 +44,11 @@ FrmMain::FrmMain(Forms& forms)
       Timer2(50, false, [this] { Timer2_Timer(); }),
       lblSolved(*this),
       forms_(forms) {
-    setCaption(QStringLiteral("Parquo"));
+    setCaption(tr("Parquo"));
     adopt(Timer1);
     adopt(Timer2);
     Picture1(0).setBackColor(QApplication::palette("QMenuBar").color(QPalette::Window));
-    Picture1(0).setAccessibleName(QStringLiteral("Empty tile view"));
+    Picture1(0).setAccessibleName(tr("Empty tile view"));
     Picture1.onClick([this](Int16 index) { Picture1_Click(index); });
     platform::forms::onArrowKeys(*this, [this](Qt::Key key) { Form_KeyDown(key); });
     buildMenus();
@@ -62,18 +62,20 @@ void FrmMain::buildMenus() {
             (this->*handler)();
         };
     };
-    QMenu* mnuFile = addMenu(QStringLiteral("File"));
-    mnuFileChoose = addMenuEntry(mnuFile, "Choose Picture", command(&FrmMain::mnuFileChoose_Click));
-    mnuFileViewPic = addMenuEntry(mnuFile, "View Picture", command(&FrmMain::mnuFileViewPic_Click));
+    QMenu* mnuFile = addMenu(tr("File"));
+    mnuFileChoose =
+        addMenuEntry(mnuFile, tr("Choose Picture"), command(&FrmMain::mnuFileChoose_Click));
+    mnuFileViewPic =
+        addMenuEntry(mnuFile, tr("View Picture"), command(&FrmMain::mnuFileViewPic_Click));
     addSeparator(mnuFile);
-    mnuFileShuffle = addMenuEntry(mnuFile, "Shuffle", command(&FrmMain::mnuFileShuffle_Click));
-    mnuFileSolve = addMenuEntry(mnuFile, "Solve", command(&FrmMain::mnuFileSolve_Click));
-    mnuFileView = addMenuEntry(mnuFile, "Quick Solve", command(&FrmMain::mnuFileView_Click));
+    mnuFileShuffle = addMenuEntry(mnuFile, tr("Shuffle"), command(&FrmMain::mnuFileShuffle_Click));
+    mnuFileSolve = addMenuEntry(mnuFile, tr("Solve"), command(&FrmMain::mnuFileSolve_Click));
+    mnuFileView = addMenuEntry(mnuFile, tr("Quick Solve"), command(&FrmMain::mnuFileView_Click));
     addSeparator(mnuFile);
-    mnuFileExit = addMenuEntry(mnuFile, "Exit", command(&FrmMain::mnuFileExit_Click));
-    QMenu* mnuhelp = addMenu(QStringLiteral("Help"));
-    mnuhelpHelp = addMenuEntry(mnuhelp, "Help", command(&FrmMain::mnuhelpHelp_Click));
-    mnuHelpAbout = addMenuEntry(mnuhelp, "About", command(&FrmMain::mnuHelpAbout_Click));
+    mnuFileExit = addMenuEntry(mnuFile, tr("Exit"), command(&FrmMain::mnuFileExit_Click));
+    QMenu* mnuhelp = addMenu(tr("Help"));
+    mnuhelpHelp = addMenuEntry(mnuhelp, tr("Help"), command(&FrmMain::mnuhelpHelp_Click));
+    mnuHelpAbout = addMenuEntry(mnuhelp, tr("About"), command(&FrmMain::mnuHelpAbout_Click));
 }
 
 // --- Start-up and layout ------------------------------------------------------
@@ -109,8 +111,8 @@ void FrmMain::sizeToPicture() {
     if (h > platform::picture::kTallestBoardPicture) {
         throw platform::RuntimeError(
             platform::ErrorCode::Overflow,
-            QStringLiteral("The picture is too tall for the board: it is %1 pixels high, "
-                           "and at most %2 pixels fit.")
+            tr("The picture is too tall for the board: it is %1 pixels high, "
+               "and at most %2 pixels fit.")
                 .arg(h.value())
                 .arg(platform::picture::kTallestBoardPicture)
                 .toStdString());
@@ -207,8 +209,8 @@ void FrmMain::Form_KeyDown(Qt::Key key) {
 
 void FrmMain::showSolved() {
     const int moves = board.PlayerMoves().value();
-    const QString text = moves == 1 ? QStringLiteral("Solved in 1 move")
-                                    : QStringLiteral("Solved in %1 moves").arg(moves);
+    // English says "Solved in 1 move" and "Solved in 5 moves".
+    const QString text = tr("Solved in %n move(s)", nullptr, moves);
     // Over the picture, the board proper without the outside slot.
     const float width = float{kTwipsPerPixel} * board.xx.value() * (board.CellW().value() + 1);
     const float height = float{kTwipsPerPixel} * board.yy.value() * (board.CellH().value() + 1);
@@ -217,8 +219,8 @@ void FrmMain::showSolved() {
 
 QString FrmMain::tilePlace(Int16 tile) const {
     const Int16 code = board.TilePos(tile.value());
-    if (code == board.outsideSlotCode()) return QStringLiteral("Outside the board");
-    return QStringLiteral("Row %1, column %2 of the board")
+    if (code == board.outsideSlotCode()) return tr("Outside the board");
+    return tr("Row %1, column %2 of the board")
         .arg(board.rowOf(code).value())
         .arg(board.columnOf(code).value());
 }
@@ -265,9 +267,9 @@ void FrmMain::mnuFileViewPic_Click() {
 }
 
 void FrmMain::mnuFileExit_Click() {
-    const auto answer = platform::forms::msgBox("Are you sure you want to exit?",
+    const auto answer = platform::forms::msgBox(tr("Are you sure you want to exit?"),
                                                 platform::forms::MsgButtons::YesNo,
-                                                platform::forms::MsgIcon::None, "Quit?");
+                                                platform::forms::MsgIcon::None, tr("Quit?"));
     if (answer == platform::forms::MsgResult::Yes) platform::forms::End();
 }
 
@@ -302,11 +304,11 @@ void FrmMain::showMotion(Int16 tile, int twips, const std::function<void()>& ste
 }
 
 void FrmMain::setMovesLabel(const std::string& caption) {
-    forms_.frmView().lblmoves.setCaption(QString::fromStdString(caption));
+    forms_.frmView().lblmoves.setCaption(FrmView::counterCaption(board::kMovesText, caption));
 }
 void FrmMain::setComputerLabel(const std::string& caption) {
-    forms_.frmView().lblComputer.setCaption(QString::fromStdString(caption));
+    forms_.frmView().lblComputer.setCaption(FrmView::counterCaption(board::kComputerText, caption));
 }
 void FrmMain::setPlayerLabel(const std::string& caption) {
-    forms_.frmView().lblplayer.setCaption(QString::fromStdString(caption));
+    forms_.frmView().lblplayer.setCaption(FrmView::counterCaption(board::kPlayerText, caption));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAction>
+#include <QCoreApplication>
 
 #include "board/board.h"
 #include "platform/forms/controls.h"
@@ -15,6 +16,8 @@
 struct Forms;
 
 class FrmMain : public platform::forms::Form, private board::Screen {
+    Q_DECLARE_TR_FUNCTIONS(FrmMain)
+
 public:
     explicit FrmMain(Forms& forms);
 

@@ -2,7 +2,9 @@
 #include "windows/viewer_window.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "platform/picture/picture_error.h"
 #include "platform/runtime_error.h"
@@ -13,6 +15,14 @@ using platform::Int16;
 using platform::kTwipsPerPixel;
 
 namespace {
+
+// The board writes its counters' captions in English; the viewer shows them translated.
+constexpr const char* kCounterTexts[] = {QT_TRANSLATE_NOOP("FrmView", "Total Moves: "),
+                                         QT_TRANSLATE_NOOP("FrmView", "Computer: "),
+                                         QT_TRANSLATE_NOOP("FrmView", "Player: ")};
+static_assert(std::string_view(kCounterTexts[0]) == board::kMovesText &&
+              std::string_view(kCounterTexts[1]) == board::kComputerText &&
+              std::string_view(kCounterTexts[2]) == board::kPlayerText);
 
 constexpr int kLargestTwips = std::numeric_limits<std::int16_t>::max();
 
@@ -35,21 +45,31 @@ float scaledSide(Int16 side, Int16 longer) {
 
 FrmView::FrmView(Forms& forms)
     : Form(platform::forms::BorderStyle::FixedNoControlBox, 4800, 5580),
-      lblmoves(*this, {120, 120, 2415, 255}, "Total Moves: 0"),
-      cmdhide(*this, {3000, 120, 1215, 495}, "Hide"),
-      lblplayer(*this, {120, 600, 2415, 255}, "Player: 0"),
-      lblComputer(*this, {120, 360, 2415, 255}, "Computer: 0"),
-      chkThumb(*this, {3000, 720, 1215, 255}, "Thumbnail", true),
+      lblmoves(*this, {120, 120, 2415, 255}, counterCaption(board::kMovesText, 0)),
+      cmdhide(*this, {3000, 120, 1215, 495}, tr("Hide")),
+      lblplayer(*this, {120, 600, 2415, 255}, counterCaption(board::kPlayerText, 0)),
+      lblComputer(*this, {120, 360, 2415, 255}, counterCaption(board::kComputerText, 0)),
+      chkThumb(*this, {3000, 720, 1215, 255}, tr("Thumbnail"), true),
       Image1(*this, {120, 1080, 4455, 2775}, platform::forms::PictureBox::Fit::Stretch),
       forms_(forms) {
-    setCaption(QStringLiteral("View Picture"));
+    setCaption(tr("View Picture"));
     for (platform::forms::Label* label : {&lblmoves, &lblplayer, &lblComputer}) {
         label->setFont(platform::forms::sansSerifFont(9.75, true));
     }
-    Image1.setAccessibleName(QStringLiteral("The whole picture"));
+    Image1.setAccessibleName(tr("The whole picture"));
     setDefaultButton(&cmdhide);
     cmdhide.onClick([this] { cmdhide_Click(); });
     chkThumb.onClick([this] { chkThumb_Click(); });
+}
+
+QString FrmView::counterCaption(const char* text, const std::string& caption) {
+    const std::size_t length = std::strlen(text);
+    if (caption.compare(0, length, text) != 0) return QString::fromStdString(caption);
+    return tr(text) + QString::fromStdString(caption.substr(length));
+}
+
+QString FrmView::counterCaption(const char* text, int count) {
+    return tr(text) + QString::number(count);
 }
 
 void FrmView::checkFits(const platform::forms::Picture& picture, const QString& path) const {
@@ -59,8 +79,8 @@ void FrmView::checkFits(const platform::forms::Picture& picture, const QString& 
     if (w <= kWidestFullSize && h <= kTallestFullSize) return;
     platform::picture::raisePictureError(
         platform::ErrorCode::Overflow, path,
-        QStringLiteral("is too large for the viewer at full size: it is %1 x %2 pixels, and "
-                       "at most %3 x %4 pixels fit. Tick Thumbnail in View Picture to use it.")
+        tr("is too large for the viewer at full size: it is %1 x %2 pixels, and "
+           "at most %3 x %4 pixels fit. Tick Thumbnail in View Picture to use it.")
             .arg(w)
             .arg(h)
             .arg(kWidestFullSize)

@@ -3,12 +3,17 @@
 // the three move counters, which only the main window writes.
 #pragma once
 
+#include <QCoreApplication>
+#include <string>
+
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
 struct Forms;
 
 class FrmView : public platform::forms::Form {
+    Q_DECLARE_TR_FUNCTIONS(FrmView)
+
 public:
     explicit FrmView(Forms& forms);
 
@@ -23,6 +28,11 @@ public:
     // Raises an error that names the file and says what does not fit when the
     // layout of the current mode cannot show `picture`; changes nothing.
     void checkFits(const platform::forms::Picture& picture, const QString& path) const;
+    // A counter label's caption in the user's language: `caption` is the board's,
+    // `text` (one of board::kMovesText, kComputerText, kPlayerText) then the count.
+    static QString counterCaption(const char* text, const std::string& caption);
+    static QString counterCaption(const char* text, int count);
+
     // Lays the viewer out for the clipper's picture, shown or hidden.
     void Rfsh() { layOut(); }
 

@@ -34,15 +34,21 @@ bool isWithin(const QString& path, const QString& root) {
 }
 
 [[noreturn]] void raiseFolderError(const QString& folder, int error) {
-    const std::string quoted = "The folder \"" + folder.toStdString() + "\"";
     if (error == ENOENT || error == ENOTDIR) {
-        throw RuntimeError(ErrorCode::FileNotFound, quoted + " no longer exists.");
+        throw RuntimeError(
+            ErrorCode::FileNotFound,
+            QCoreApplication::translate("Files", "The folder \"%1\" no longer exists.")
+                .arg(folder)
+                .toStdString());
     }
-    const std::string reason =
-        (error == EACCES || error == EPERM)
-            ? std::string("permission denied")
-            : QString::fromLocal8Bit(std::strerror(error)).toLower().toStdString();
-    throw RuntimeError(ErrorCode::FileUnreadable, quoted + " cannot be opened: " + reason + ".");
+    const QString reason = (error == EACCES || error == EPERM)
+                               ? QCoreApplication::translate("Files", "permission denied")
+                               : QString::fromLocal8Bit(std::strerror(error)).toLower();
+    throw RuntimeError(
+        ErrorCode::FileUnreadable,
+        QCoreApplication::translate("Files", "The folder \"%1\" cannot be opened: %2.")
+            .arg(folder, reason)
+            .toStdString());
 }
 
 enum class EntryType { Files, Folders };

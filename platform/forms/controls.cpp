@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,7 +210,9 @@ Int16 HScrollBar::Value() const {
 }
 void HScrollBar::setValue(Int16 value) {
     if (value < min_ || value > max_) {
-        throw RuntimeError(ErrorCode::InvalidCall, "Invalid property value");
+        throw RuntimeError(
+            ErrorCode::InvalidCall,
+            QCoreApplication::translate("Errors", "Invalid property value").toStdString());
     }
     bar_->setValue(value.value());  // emits only on a real change
 }
@@ -329,7 +332,9 @@ PictureBoxArray::PictureBoxArray(Form& form, const TwipsRect& design) : form_(fo
 void PictureBoxArray::Load(Int16 index) {
     if (index < 0) raiseSubscript();
     if (exists(index)) {
-        throw RuntimeError(ErrorCode::ElementAlreadyLoaded, "Object already loaded");
+        throw RuntimeError(
+            ErrorCode::ElementAlreadyLoaded,
+            QCoreApplication::translate("Errors", "Object already loaded").toStdString());
     }
     PictureBox& first = *elements_.at(0);
     auto element = std::make_unique<PictureBox>(form_, first.rect(), first.fit());
@@ -346,7 +351,9 @@ PictureBox& PictureBoxArray::operator()(Int16 index) {
     if (found == elements_.end()) {
         throw RuntimeError(
             ErrorCode::ElementMissing,
-            "Control array element " + std::to_string(index.value()) + " doesn't exist");
+            QCoreApplication::translate("Errors", "Control array element %1 doesn't exist")
+                .arg(index.value())
+                .toStdString());
     }
     return *found->second;
 }

@@ -2,6 +2,7 @@
 #include "platform/forms/lists.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QStyle>
@@ -80,7 +81,7 @@ protected:
 DriveList::DriveList(Form& form, const TwipsRect& design)
     : Control(new QComboBox(&form.client()), design) {
     combo_ = static_cast<QComboBox*>(&widget());
-    combo_->setAccessibleName(QStringLiteral("Drive"));
+    combo_->setAccessibleName(QCoreApplication::translate("Forms", "Drive"));
     combo_->addItems(files::browsableRoots());
     drive_ = combo_->count() > 0 ? combo_->itemText(0) : QStringLiteral("/");
     QObject::connect(combo_, &QComboBox::activated, [this](int row) {
@@ -113,7 +114,7 @@ DirList::DirList(Form& form, const TwipsRect& design)
     : Control(new KeyboardList(&form.client()), design) {
     auto* list = static_cast<KeyboardList*>(&widget());
     list_ = list;
-    list_->setAccessibleName(QStringLiteral("Folders"));
+    list_->setAccessibleName(QCoreApplication::translate("Forms", "Folders"));
     list_->setItemDelegate(new FolderDelegate(list_));
     QObject::connect(list_, &QListWidget::itemActivated,
                      [this](QListWidgetItem* item) { open(list_->row(item)); });
@@ -179,7 +180,7 @@ FileList::FileList(Form& form, const TwipsRect& design, const QString& pattern)
     : Control(new KeyboardList(&form.client()), design), pattern_(pattern) {
     auto* list = static_cast<KeyboardList*>(&widget());
     list_ = list;
-    list_->setAccessibleName(QStringLiteral("Files"));
+    list_->setAccessibleName(QCoreApplication::translate("Forms", "Files"));
     // One line each: measuring every name of a large folder costs more than reading it.
     list_->setUniformItemSizes(true);
     list_->setTextElideMode(Qt::ElideMiddle);  // a name too long keeps its end in sight

@@ -2,6 +2,7 @@
 #include "platform/forms/message_box.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QIcon>
 #include <QMessageBox>
@@ -11,6 +12,14 @@
 namespace platform::forms {
 
 namespace {
+
+// The runtime's own error texts: raised in English by code without Qt, and
+// translated when they are shown.
+[[maybe_unused]] constexpr const char* kRuntimeErrorTexts[] = {
+    QT_TRANSLATE_NOOP("Errors", "Overflow"),
+    QT_TRANSLATE_NOOP("Errors", "Subscript out of range"),
+    QT_TRANSLATE_NOOP("Errors", "Division by zero"),
+};
 
 // Room in a title bar besides the title: the window icon, the buttons that a
 // window manager draws, and their margins; in lines of the dialog's font.
@@ -58,12 +67,18 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
 }
 
 void showErrorBox(const QString& description) {
-    msgBox(description, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Error"));
+    msgBox(description, MsgButtons::Ok, MsgIcon::Critical, errorBoxTitle());
+}
+
+QString errorBoxTitle() {
+    return QCoreApplication::translate("Errors", "Error");
 }
 
 QString describe(const std::exception& error) {
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return QStringLiteral("Out of memory");
-    return QString::fromStdString(error.what());
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QCoreApplication::translate("Errors", "Out of memory");
+    // A text translated where it was raised has no entry here and stays as it is.
+    return QCoreApplication::translate("Errors", error.what());
 }
 
 }  // namespace platform::forms

@@ -17,8 +17,10 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
 
 // The error box: the description, an OK button, the critical icon, "Error".
 void showErrorBox(const QString& description);
+// The error box's title, "Error", in the user's language.
+QString errorBoxTitle();
 
-// Describes any exception for the error box.
+// Describes any exception for the error box, in the user's language.
 QString describe(const std::exception& error);
 
 }  // namespace platform::forms

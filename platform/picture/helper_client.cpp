@@ -55,33 +55,44 @@ QString kindArgument(PictureKind kind) {
     switch (static_cast<HelperStatus>(exitCode)) {
         case HelperStatus::Unreadable:
             raisePictureError(ErrorCode::FileUnreadable, path,
-                              QStringLiteral("could not be read."));
+                              QCoreApplication::translate("Picture", "could not be read."));
         case HelperStatus::TooLarge:
-            raiseInvalidPicture(path, QStringLiteral("holds a picture that is too large to show "
-                                                     "(at most %1 pixels on a side and 64 "
-                                                     "megapixels in all).")
-                                          .arg(kMaxPictureSide));
+            raiseInvalidPicture(
+                path, QCoreApplication::translate("Picture",
+                                                  "holds a picture that is too large to show "
+                                                  "(at most %1 pixels on a side and 64 "
+                                                  "megapixels in all).")
+                          .arg(kMaxPictureSide));
         case HelperStatus::Unconfined:
-            raiseInvalidPicture(path, QStringLiteral("cannot be shown: the picture decoding "
-                                                     "program could not shut itself off from "
-                                                     "the system."));
+            raiseInvalidPicture(
+                path, QCoreApplication::translate("Picture",
+                                                  "cannot be shown: the picture decoding "
+                                                  "program could not shut itself off from "
+                                                  "the system."));
         case HelperStatus::OutOfMemory:
-            raiseInvalidPicture(path, QStringLiteral("needs too much memory to decode: it is "
-                                                     "damaged or far too complex."));
+            raiseInvalidPicture(
+                path, QCoreApplication::translate("Picture",
+                                                  "needs too much memory to decode: it is "
+                                                  "damaged or far too complex."));
         default:
             raiseInvalidPicture(path, damagedReason(kind));
     }
 }
 
 [[noreturn]] void raiseTooLong(const QString& path) {
-    raiseInvalidPicture(path, QStringLiteral("took too long to decode: it is damaged or far "
-                                             "too complex."));
+    raiseInvalidPicture(path,
+                        QCoreApplication::translate("Picture",
+                                                    "took too long to decode: it is damaged or far "
+                                                    "too complex."));
 }
 
 [[noreturn]] void raiseNoStart(const QString& path, const QString& program, const char* why) {
-    raiseInvalidPicture(path, QStringLiteral("cannot be shown: the picture decoding program "
-                                             "\"%1\" %2.")
-                                  .arg(QDir::toNativeSeparators(program), QLatin1String(why)));
+    raiseInvalidPicture(
+        path,
+        QCoreApplication::translate("Picture",
+                                    "cannot be shown: the picture decoding program "
+                                    "\"%1\" %2.")
+            .arg(QDir::toNativeSeparators(program), QCoreApplication::translate("Picture", why)));
 }
 
 }  // namespace
@@ -104,24 +115,30 @@ QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& 
 
     ReplyReader reply(command.replyBound);
     const HelperRun run = runHelper(command, reply);
-    if (run.start == HelperRun::Start::Missing) raiseNoStart(path, command.program, "is missing");
+    if (run.start == HelperRun::Start::Missing)
+        raiseNoStart(path, command.program, QT_TRANSLATE_NOOP("Picture", "is missing"));
     if (run.start == HelperRun::Start::Unconfined)
-        raiseNoStart(path, command.program, "could not be shut off from the system");
+        raiseNoStart(path, command.program,
+                     QT_TRANSLATE_NOOP("Picture", "could not be shut off from the system"));
     if (run.start == HelperRun::Start::NotExecutable)
-        raiseNoStart(path, command.program, "cannot be run: it is not executable");
+        raiseNoStart(path, command.program,
+                     QT_TRANSLATE_NOOP("Picture", "cannot be run: it is not executable"));
     if (run.replyState == ReplyReader::State::Malformed)
-        raiseInvalidPicture(path, QStringLiteral("is damaged: decoding it gave no picture."));
+        raiseInvalidPicture(path, QCoreApplication::translate(
+                                      "Picture", "is damaged: decoding it gave no picture."));
     if (run.timedOut) raiseTooLong(path);
     if (!run.exited) {
         if (run.termSignal == SIGXCPU || run.termSignal == SIGKILL) raiseTooLong(path);
-        raiseInvalidPicture(path, QStringLiteral("is damaged: decoding it failed."));
+        raiseInvalidPicture(
+            path, QCoreApplication::translate("Picture", "is damaged: decoding it failed."));
     }
     const bool complete = run.replyState == ReplyReader::State::Complete;
     if (run.exitCode == static_cast<int>(HelperStatus::Refused) && complete && reply.isRefusal())
-        raisePictureError(reply.refusalCode(), path, reply.refusalReason());
+        raisePictureError(reply.refusalCode(), path, translatedReason(reply.refusalReason()));
     if (run.exitCode != 0) raiseHelperFailure(path, kind, run.exitCode);
     if (!complete || reply.isRefusal())
-        raiseInvalidPicture(path, QStringLiteral("is damaged: decoding it gave no picture."));
+        raiseInvalidPicture(path, QCoreApplication::translate(
+                                      "Picture", "is damaged: decoding it gave no picture."));
     return reply.image();
 }
 

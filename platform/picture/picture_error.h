@@ -31,5 +31,12 @@ struct PictureRefusal {
 QString damagedReason(PictureKind kind);
 // "ends early: part of its GIF data is missing."
 QString endsEarlyReason(PictureKind kind);
+// "has more than 5000 scans of JPEG data, ..."
+QString tooManyScansReason(int most);
+
+// A decoder's reason in the user's language. The picture helper has no
+// translations, so the reasons it sends back are in English; each is matched
+// against the decoders' reasons and translated with the same values.
+QString translatedReason(const QString& reason);
 
 }  // namespace platform::picture

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 
@@ -16,25 +17,33 @@ namespace {
 
 [[noreturn]] void raiseOpenError(const QString& path, int error) {
     if (error == ENOENT || error == ENOTDIR)
-        raisePictureError(ErrorCode::FileNotFound, path, QStringLiteral("does not exist."));
+        raisePictureError(ErrorCode::FileNotFound, path,
+                          QCoreApplication::translate("Picture", "does not exist."));
     if (error == EACCES || error == EPERM)
-        raisePictureError(ErrorCode::FileUnreadable, path,
-                          QStringLiteral("cannot be opened: permission denied."));
+        raisePictureError(
+            ErrorCode::FileUnreadable, path,
+            QCoreApplication::translate("Picture", "cannot be opened: permission denied."));
     raisePictureError(ErrorCode::FileUnreadable, path,
-                      QStringLiteral("cannot be opened: %1.")
+                      QCoreApplication::translate("Picture", "cannot be opened: %1.")
                           .arg(QString::fromLocal8Bit(std::strerror(error)).toLower()));
 }
 
 // Only regular files are read: a pipe or a device could block or never end.
 void checkRegular(const QString& path, mode_t mode) {
     const char* what = nullptr;
-    if (S_ISDIR(mode)) what = "is a folder, not a picture file.";
-    if (S_ISFIFO(mode)) what = "is a named pipe, not a picture file, so it is not read.";
-    if (S_ISSOCK(mode)) what = "is a socket, not a picture file, so it is not read.";
+    if (S_ISDIR(mode)) what = QT_TRANSLATE_NOOP("Picture", "is a folder, not a picture file.");
+    if (S_ISFIFO(mode))
+        what =
+            QT_TRANSLATE_NOOP("Picture", "is a named pipe, not a picture file, so it is not read.");
+    if (S_ISSOCK(mode))
+        what = QT_TRANSLATE_NOOP("Picture", "is a socket, not a picture file, so it is not read.");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        what = "is a device, not a picture file, so it is not read.";
-    if (what == nullptr && !S_ISREG(mode)) what = "is not a regular file, so it is not read.";
-    if (what != nullptr) raisePictureError(ErrorCode::FileUnreadable, path, QLatin1String(what));
+        what = QT_TRANSLATE_NOOP("Picture", "is a device, not a picture file, so it is not read.");
+    if (what == nullptr && !S_ISREG(mode))
+        what = QT_TRANSLATE_NOOP("Picture", "is not a regular file, so it is not read.");
+    if (what != nullptr)
+        raisePictureError(ErrorCode::FileUnreadable, path,
+                          QCoreApplication::translate("Picture", what));
 }
 
 FileVersion versionOf(const struct stat& info) {
@@ -62,8 +71,9 @@ PictureFile::PictureFile(const QString& path) : path_(path) {
     if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
         close(fd_);
         checkRegular(path, opened.st_mode);
-        raisePictureError(ErrorCode::FileUnreadable, path,
-                          QStringLiteral("changed while it was being opened."));
+        raisePictureError(
+            ErrorCode::FileUnreadable, path,
+            QCoreApplication::translate("Picture", "changed while it was being opened."));
     }
     version_ = versionOf(opened);
     const qint64 size = version_.size;
@@ -71,10 +81,12 @@ PictureFile::PictureFile(const QString& path) : path_(path) {
         close(fd_);
         raiseInvalidPicture(path, reason);
     };
-    if (size == 0) fail(QStringLiteral("is empty."));
+    if (size == 0) fail(QCoreApplication::translate("Picture", "is empty."));
     if (size > kMaxPictureFileBytes)
-        fail(QStringLiteral("is too large: it holds %1 MB, and a picture file may hold at most "
-                            "%2 MB.")
+        fail(QCoreApplication::translate(
+                 "Picture",
+                 "is too large: it holds %1 MB, and a picture file may hold at most "
+                 "%2 MB.")
                  .arg((size + (1 << 20) - 1) >> 20)
                  .arg(kMaxPictureFileBytes >> 20));
 }
@@ -101,7 +113,8 @@ QByteArray PictureFile::readAll() const {
         done += got;
     }
     if (done != bytes.size())
-        raisePictureError(ErrorCode::FileUnreadable, path_, QStringLiteral("could not be read."));
+        raisePictureError(ErrorCode::FileUnreadable, path_,
+                          QCoreApplication::translate("Picture", "could not be read."));
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 // anything is decoded, so that a small file claiming a huge picture costs nothing.
 #pragma once
 
+#include <QCoreApplication>
 #include <QSize>
 #include <QString>
 
@@ -16,11 +17,14 @@ inline bool fitsPictureLimits(qint64 width, qint64 height) {
            width * height <= kMaxPicturePixels;
 }
 
+inline constexpr const char* kTooLargeReason = QT_TRANSLATE_NOOP(
+    "Picture",
+    "holds a picture of %1 x %2 pixels, which is too large (at most %3 pixels on a side and 64 "
+    "megapixels in all).");
+
 // "It holds a picture of W x H pixels, ..." for the error description.
 inline QString tooLargeReason(qint64 width, qint64 height) {
-    return QStringLiteral(
-               "holds a picture of %1 x %2 pixels, which is too large (at most %3 pixels on a "
-               "side and 64 megapixels in all).")
+    return QCoreApplication::translate("Picture", kTooLargeReason)
         .arg(width)
         .arg(height)
         .arg(kMaxPictureSide);

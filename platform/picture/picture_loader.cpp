@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/picture/picture_loader.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 
 #include "platform/picture/helper_client.h"
@@ -32,9 +33,10 @@ PictureKind checkedKind(const PictureFile& file, const QString& path) {
     const QByteArray head = file.head(kKindProbeBytes);
     const PictureKind kind = pictureKindOf(head);
     if (kind == PictureKind::Unknown)
-        raiseInvalidPicture(path,
-                            QStringLiteral("is not a picture that Parquo can show (JPEG, BMP, "
-                                           "GIF, DIB, EMF, WMF, ICO or CUR)."));
+        raiseInvalidPicture(
+            path, QCoreApplication::translate("Picture",
+                                              "is not a picture that Parquo can show (JPEG, BMP, "
+                                              "GIF, DIB, EMF, WMF, ICO or CUR)."));
     auto announced =
         isMetafile(kind) ? metafileNaturalSize(kind, head) : rasterHeaderSize(kind, head);
     if (announced && !fitsPictureLimits(announced->width, announced->height))

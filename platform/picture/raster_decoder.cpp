@@ -109,9 +109,7 @@ QImage decodeRasterPicture(const QByteArray& bytes, PictureKind kind, QSize fitW
     if (kind == PictureKind::Bmp || kind == PictureKind::BareDib) checkBmpRunLengths(bytes, kind);
     if (endsBeforeItsPixels(bytes, kind)) refusePicture(endsEarlyReason(kind));
     if (kind == PictureKind::Jpeg && jpegScanCount(bytes) > kMaxJpegScans)
-        refusePicture(QStringLiteral("has more than %1 scans of JPEG data, far more than any "
-                                     "camera or editor writes: it is damaged or hostile.")
-                          .arg(kMaxJpegScans));
+        refusePicture(tooManyScansReason(kMaxJpegScans));
 
     const QSize announced = announcedSize(bytes, kind, reader);
     if (!announced.isValid() && !reader.canRead()) refusePicture(damagedReason(kind));

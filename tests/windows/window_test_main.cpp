@@ -11,6 +11,7 @@
 #include "platform/files/file_system.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/pacing.h"
+#include "platform/forms/translations.h"
 #include "platform/picture/picture_loader.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     helper.program = QStringLiteral(PARQUO_PICTURE_HELPER);
     platform::picture::setPictureHelperSettings(helper);
     QApplication::setFont(platform::forms::sansSerifFont(8));
+    // English, whatever the machine's language: the tests read the windows' texts.
+    platform::forms::installTranslations(QLocale(QLocale::English),
+                                         QStringLiteral(PARQUO_TRANSLATIONS_DIR));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
