@@ -19,6 +19,7 @@
 #include "platform/picture/picture_kind.h"
 #include "platform/picture/picture_loader.h"
 #include "platform/picture/raster_decoder.h"
+#include "windows/board_geometry.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ int main(int argc, char** argv) {
     const QString path = QString::fromLocal8Bit(argv[2]);
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 11;
     // As the board takes pictures on a full HD screen, and at their own size.
-    const QSize fullHd =
-        platform::picture::boardPictureBound({QSize(1920, 1050), QSize(10, 30), 25});
+    const QSize fullHd = board_geometry::pictureBound({QSize(1920, 1050), QSize(10, 30), 25, 90});
     for (const QSize bound : {QSize(), fullHd}) {
         forgetKeptPicture(helper);
         const QImage image = platform::picture::loadPictureFile(path, bound);

@@ -6,6 +6,7 @@
 #include "platform/files/file_system.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/trap_errors.h"
+#include "windows/board_geometry.h"
 #include "windows/main_window.h"
 #include "windows/program_windows.h"
 #include "windows/viewer_window.h"
@@ -25,8 +26,10 @@ FrmPath::FrmPath(Forms& forms)
       cmdCancel(*this, {6120, 6000, 1215, 495}, tr("Cancel")),
       txtPath(*this, {720, 120, 4095, 285}),
       Label1(*this, {120, 120, 495, 255}, tr("Path:")),
-      scrHeight(*this, {5760, 4560, 2775, 375}, 2, 10, 3),
-      scrWidth(*this, {5760, 3000, 2775, 375}, 2, 12, 4),
+      scrHeight(*this, {5760, 4560, 2775, 375}, board_geometry::kFewestRows,
+                board_geometry::kMostRows, 3),
+      scrWidth(*this, {5760, 3000, 2775, 375}, board_geometry::kFewestColumns,
+               board_geometry::kMostColumns, 4),
       lblWidth(*this, {5760, 2280, 2775, 495}),
       lblHeight(*this, {5760, 3840, 2775, 495}),
       Image1(*this, {5760, 120, 2775, 1935}, platform::forms::PictureBox::Fit::Stretch),
@@ -62,8 +65,8 @@ void FrmPath::beforeFirstShow() {
 
 void FrmPath::Form_Load() {
     const FrmMain& main = forms_.frmMain();
-    scrWidth.setValue(main.board.xx != 0 ? main.board.xx : Int16(5));
-    scrHeight.setValue(main.board.yy != 0 ? main.board.yy : Int16(4));
+    scrWidth.setValue(main.board.xx != 0 ? main.board.xx : Int16(board_geometry::kFirstColumns));
+    scrHeight.setValue(main.board.yy != 0 ? main.board.yy : Int16(board_geometry::kFirstRows));
     // A value equal to the design value raises no Change: the labels are
     // written here too, so that they never stand blank.
     scrWidth_Change();
@@ -119,9 +122,8 @@ void FrmPath::cmdOK_Click() {
         }
         FrmMain& main = forms_.frmMain();
         const QString path = chosenPath();
-        // Every check runs before anything changes: a refused picture leaves the game as it was.
+        // Taken at a size every window shows: a refused picture leaves the game as it was.
         const platform::forms::Picture picture = main.boardPicture(path);
-        forms_.frmView().checkFits(picture, path);
         main.holdPicture(picture);
         forms_.frmView().Rfsh();
         Hide();

@@ -10,8 +10,8 @@
 #include "platform/forms/message_box.h"
 #include "platform/forms/pacing.h"
 #include "platform/forms/trap_errors.h"
-#include "platform/picture/picture_fit.h"
 #include "windows/about_window.h"
+#include "windows/board_geometry.h"
 #include "windows/chooser_window.h"
 #include "windows/program_windows.h"
 #include "windows/viewer_window.h"
@@ -82,8 +82,10 @@ void FrmMain::buildMenus() {
 
 void FrmMain::Form_Load() {
     platform::forms::trapErrors([this] {
-        board.xx = forms_.frmPath().scrWidth.Value();
-        board.yy = forms_.frmPath().scrHeight.Value();
+        const board_geometry::BoardSize chosen = chosenBoard();
+        if (board.First) checkCut(chosen);
+        board.xx = chosen.columns;
+        board.yy = chosen.rows;
         if (!board.First) {
             const QString path =
                 platform::files::joinPath(platform::files::programFolder(), "leopard.jpg");
@@ -102,34 +104,42 @@ void FrmMain::Form_Load() {
     });
 }
 
+board_geometry::BoardSize FrmMain::chosenBoard() const {
+    const FrmPath& chooser = forms_.frmPath();
+    return {chooser.scrWidth.Value().value(), chooser.scrHeight.Value().value()};
+}
+
+QSize FrmMain::pictureSize() const {
+    return {PictureClip1.widthPixels().value(), PictureClip1.heightPixels().value()};
+}
+
 void FrmMain::sizeToPicture() {
-    const Int16 w = PictureClip1.widthPixels();
-    const Int16 h = PictureClip1.heightPixels();
-    const Int16 columns = forms_.frmPath().scrWidth.Value();
-    // One column more than the picture: the room of the outside slot.
-    setWidth(static_cast<float>((1.0 / columns.value() + 0.05 + 1.0) * w.value() * kTwipsPerPixel));
-    if (h > platform::picture::kTallestBoardPicture) {
-        throw platform::RuntimeError(
-            platform::ErrorCode::Overflow,
-            tr("The picture is too tall for the board: it is %1 pixels high, "
-               "and at most %2 pixels fit.")
-                .arg(h.value())
-                .arg(platform::picture::kTallestBoardPicture)
-                .toStdString());
-    }
-    setHeight(static_cast<float>((h * kTwipsPerPixel + 1000).value()));
+    const QSize picture = pictureSize();
+    const board_geometry::BoardSize size = chosenBoard();
+    // Both worked out before either is set: a picture too tall changes nothing.
+    const float width = board_geometry::widthFormulaTwips(picture.width(), size.columns);
+    const float height = board_geometry::heightFormulaTwips(picture.height());
+    setLeastSize(board_geometry::leastWindowSize(picture, size, screenRoom()));
+    setWidth(width);
+    setHeight(height);
 }
 
 QSize FrmMain::pictureBound() const {
-    return platform::picture::boardPictureBound(screenRoom());
+    return board_geometry::pictureBound(screenRoom());
 }
 
 platform::forms::Picture FrmMain::boardPicture(const QString& path, PictureSource source) const {
-    // Decoded straight at the board's size when it is too large for the screen: the
-    // bound also keeps it within the tallest picture the window formulas take.
+    // Decoded straight at the board's size when it is too large for the screen.
     const QSize bound = pictureBound();
-    return source == PictureSource::Program ? platform::forms::LoadOwnPicture(path, bound)
-                                            : platform::forms::LoadPicture(path, bound);
+    platform::forms::Picture picture = source == PictureSource::Program
+                                           ? platform::forms::LoadOwnPicture(path, bound)
+                                           : platform::forms::LoadPicture(path, bound);
+    // A small picture is enlarged pixel for pixel, so that pixel art stays crisp.
+    const QSize size(picture.widthPixels(), picture.heightPixels());
+    const int factor = board_geometry::enlargement(size, bound);
+    if (factor == 1) return picture;
+    return platform::forms::Picture(
+        picture.image().scaled(size * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 void FrmMain::holdPicture(const platform::forms::Picture& picture) {
@@ -141,10 +151,42 @@ void FrmMain::holdPicture(const platform::forms::Picture& picture) {
 void FrmMain::Init() {
     lblSolved.hide();
     platform::forms::trapErrors([this] {
+        checkCut({board.xx.value(), board.yy.value()});
         showTiles();
         board.layOut(PictureClip1.widthPixels() / board.xx, PictureClip1.heightPixels() / board.yy,
                      [this] { placeTiles(); });
     });
+}
+
+// Why the picture cannot be cut into a board of that size; empty when it can.
+QString FrmMain::cutRefusal(board_geometry::BoardSize size) const {
+    if (PictureClip1.picture().Handle() == 0) return {};
+    const QSize picture = pictureSize();
+    const QSize tile = board_geometry::tileSize(picture, size);
+    if (tile.width() < 1 || tile.height() < 1) {
+        return tr("The picture is too small for a board of %1 x %2 tiles: it is %3 x %4 "
+                  "pixels, and every tile needs at least one pixel. Choose fewer columns or "
+                  "rows.")
+            .arg(size.columns)
+            .arg(size.rows)
+            .arg(picture.width())
+            .arg(picture.height());
+    }
+    if (std::max(tile.width(), tile.height()) > board_geometry::kLargestSlidingTile) {
+        return tr("The tiles would be too large to slide: %1 x %2 pixels, and at most %3 "
+                  "pixels a side slide. Choose more columns or rows.")
+            .arg(tile.width())
+            .arg(tile.height())
+            .arg(board_geometry::kLargestSlidingTile);
+    }
+    return {};
+}
+
+// Before anything changes: a board the picture cannot be cut into leaves the game as it was.
+void FrmMain::checkCut(board_geometry::BoardSize size) const {
+    const QString refusal = cutRefusal(size);
+    if (!refusal.isEmpty())
+        throw platform::RuntimeError(platform::ErrorCode::InvalidCall, refusal.toStdString());
 }
 
 void FrmMain::showTiles() {
@@ -257,9 +299,14 @@ void FrmMain::mnuFileView_Click() {
 
 void FrmMain::mnuFileChoose_Click() {
     forms_.frmPath().ShowModal();
+    // The window takes its new size and is drawn whole before the layout slides the
+    // last tile out, so that the tile is seen sliding inside it. With no picture at
+    // all the formulas would shrink the window to nothing.
+    if (PictureClip1.picture().Handle() != 0 && cutRefusal(chosenBoard()).isEmpty()) {
+        sizeToPicture();
+    }
+    drawWhole();
     Form_Load();
-    // With no picture at all the formulas would shrink the window to nothing.
-    if (PictureClip1.picture().Handle() != 0) sizeToPicture();
 }
 
 void FrmMain::mnuFileViewPic_Click() {

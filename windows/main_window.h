@@ -12,6 +12,7 @@
 #include "platform/forms/notice.h"
 #include "platform/forms/picture_clip.h"
 #include "platform/forms/timer.h"
+#include "windows/board_geometry.h"
 
 struct Forms;
 
@@ -78,6 +79,11 @@ public:
 
 private:
     void buildMenus();
+    // The board size set on the chooser, which the next layout takes.
+    board_geometry::BoardSize chosenBoard() const;
+    QSize pictureSize() const;
+    QString cutRefusal(board_geometry::BoardSize size) const;
+    void checkCut(board_geometry::BoardSize size) const;
     void showSolved();
     QString tilePlace(platform::Int16 tile) const;
     void showTiles();

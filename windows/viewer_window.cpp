@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "windows/viewer_window.h"
 
-#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
-#include "platform/picture/picture_error.h"
 #include "platform/runtime_error.h"
+#include "windows/board_geometry.h"
 #include "windows/main_window.h"
 #include "windows/program_windows.h"
 
@@ -24,15 +22,11 @@ static_assert(std::string_view(kCounterTexts[0]) == board::kMovesText &&
               std::string_view(kCounterTexts[1]) == board::kComputerText &&
               std::string_view(kCounterTexts[2]) == board::kPlayerText);
 
-constexpr int kLargestTwips = std::numeric_limits<std::int16_t>::max();
-
 constexpr int kThumbnailSidePixels = 297;  // the thumbnail's longer side
 constexpr float kThumbnailSide = kThumbnailSidePixels * kTwipsPerPixel;
-constexpr int kNarrowest = 4890;  // twips: the window's width with the thumbnail
-// The largest picture whose full-size window, W * 15 + 300 by H * 15 + 1500
-// twips, fits 16 bits.
-constexpr int kWidestFullSize = (kLargestTwips - 300) / kTwipsPerPixel;
-constexpr int kTallestFullSize = (kLargestTwips - 1500) / kTwipsPerPixel;
+constexpr int kNarrowest = board_geometry::kViewerNarrowestTwips;
+using board_geometry::kTallestFullSize;
+using board_geometry::kWidestFullSize;
 
 // A side in proportion to the longer one, in twips.
 float scaledSide(Int16 side, Int16 longer) {
@@ -72,21 +66,6 @@ QString FrmView::counterCaption(const char* text, int count) {
     return tr(text) + QString::number(count);
 }
 
-void FrmView::checkFits(const platform::forms::Picture& picture, const QString& path) const {
-    if (chkThumb.Value() != 0) return;  // a thumbnail shows any picture
-    const int w = picture.widthPixels();
-    const int h = picture.heightPixels();
-    if (w <= kWidestFullSize && h <= kTallestFullSize) return;
-    platform::picture::raisePictureError(
-        platform::ErrorCode::Overflow, path,
-        tr("is too large for the viewer at full size: it is %1 x %2 pixels, and "
-           "at most %3 x %4 pixels fit. Tick Thumbnail in View Picture to use it.")
-            .arg(w)
-            .arg(h)
-            .arg(kWidestFullSize)
-            .arg(kTallestFullSize));
-}
-
 void FrmView::layOut() {
     if (chkThumb.Value() != 0) {
         thumbnailLayout();
@@ -116,12 +95,26 @@ void FrmView::fullSizeLayout() {
     if (clip.picture().Handle() == 0) return;
     const Int16 w = clip.widthPixels();
     const Int16 h = clip.heightPixels();
-    if (w * kTwipsPerPixel + 300 < Int16(kNarrowest)) {
+    // Refused before anything changes: the window is never left half laid out.
+    if (w > kWidestFullSize || h > kTallestFullSize) {
+        throw platform::RuntimeError(
+            platform::ErrorCode::Overflow,
+            tr("The picture is too large for the viewer at full size: it is %1 x %2 "
+               "pixels, and at most %3 x %4 pixels fit. Tick Thumbnail to see it.")
+                .arg(w.value())
+                .arg(h.value())
+                .arg(kWidestFullSize)
+                .arg(kTallestFullSize)
+                .toStdString());
+    }
+    const Int16 widthExtra = board_geometry::kViewerWidthExtraTwips;
+    if (w * kTwipsPerPixel + widthExtra < Int16(kNarrowest)) {
         setWidth(kNarrowest);
     } else {
-        setWidth(static_cast<float>((w * kTwipsPerPixel + 300).value()));
+        setWidth(static_cast<float>((w * kTwipsPerPixel + widthExtra).value()));
     }
-    setHeight(static_cast<float>((h * kTwipsPerPixel + 1500).value()));
+    setHeight(static_cast<float>(
+        (h * kTwipsPerPixel + Int16(board_geometry::kViewerHeightExtraTwips)).value()));
     Image1.setWidth(static_cast<float>((w * kTwipsPerPixel).value()));
     Image1.setHeight(static_cast<float>((h * kTwipsPerPixel).value()));
 }

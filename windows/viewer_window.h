@@ -25,9 +25,6 @@ public:
     platform::forms::CheckBox chkThumb;
     platform::forms::PictureBox Image1;
 
-    // Raises an error that names the file and says what does not fit when the
-    // layout of the current mode cannot show `picture`; changes nothing.
-    void checkFits(const platform::forms::Picture& picture, const QString& path) const;
     // A counter label's caption in the user's language: `caption` is the board's,
     // `text` (one of board::kMovesText, kComputerText, kPlayerText) then the count.
     static QString counterCaption(const char* text, const std::string& caption);

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -139,22 +140,31 @@ QSize Form::frameExtra() const {
     return window_->frameGeometry().size() - window_->size();
 }
 
-picture::ScreenRoom Form::screenRoom() const {
+ScreenRoom Form::screenRoom() const {
     const QScreen* screen = window_->screen();
     const QWidget* menu = window_->menuWidget();
     // Without any screen only the window's own limits apply.
     const QSize available =
         screen ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    return {available, frameExtra(), menu ? menu->sizeHint().height() : 0};
+    // A menu bar's size hint is one line that holds all its menus.
+    const QSize bar = menu ? menu->sizeHint() : QSize(0, 0);
+    return {available, frameExtra(), bar.height(), bar.width()};
 }
 
 float Form::Width() const {
-    if (width_ >= 0) return width_;
-    return pixelsToTwips(window_->frameGeometry().width());
+    if (width_ < 0) return pixelsToTwips(window_->frameGeometry().width());
+    if (least_.width() + appliedExtra_.width() <= twipsToPixels(width_)) return width_;
+    return pixelsToTwips(least_.width() + appliedExtra_.width());
 }
 float Form::Height() const {
-    if (height_ >= 0) return height_;
-    return pixelsToTwips(window_->frameGeometry().height());
+    if (height_ < 0) return pixelsToTwips(window_->frameGeometry().height());
+    if (least_.height() + appliedExtra_.height() <= twipsToPixels(height_)) return height_;
+    return pixelsToTwips(least_.height() + appliedExtra_.height());
+}
+
+void Form::setLeastSize(QSize pixels) {
+    least_ = pixels;
+    applySize();
 }
 
 void Form::setWidth(float twips) {
@@ -174,7 +184,7 @@ void Form::applySize() {
     const int w = width_ >= 0 ? twipsToPixels(width_) - extra.width() : twipsToPixels(designWidth_);
     const int h = height_ >= 0 ? twipsToPixels(height_) - extra.height()
                                : twipsToPixels(designHeight_) + menu;
-    const QSize size(std::max(w, 1), std::max(h, 1));
+    const QSize size(std::max({w, least_.width(), 1}), std::max({h, least_.height(), 1}));
     if (border_ == BorderStyle::FixedNoControlBox) {
         window_->setFixedSize(size);
     } else {
@@ -203,6 +213,14 @@ void Form::ShowModal() {
     loop.exec();
     modalLoop_ = nullptr;
     if (window_) window_->setWindowModality(Qt::NonModal);
+}
+
+void Form::drawWhole() {
+    if (!window_->isVisible()) return;
+    const TickHold hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
+    window_->repaint();
 }
 
 void Form::Hide() {

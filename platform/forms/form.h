@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/forms/message_box.h"
+#include "platform/forms/screen_room.h"
 #include "platform/forms/trap_errors.h"
-#include "platform/picture/picture_fit.h"
 
 class QEventLoop;
 class QMenu;
@@ -40,21 +40,30 @@ public:
     QString Caption() const;
     void setCaption(const QString& caption);
 
-    // Outer size in twips, frame and menu bar included; read back as written.
+    // Outer size in twips, frame and menu bar included; read back as written,
+    // unless the least size below made the window larger.
     float Width() const;
     float Height() const;
     void setWidth(float twips);
     void setHeight(float twips);
+    // The window inside its frame, menu bar included, is never smaller than this
+    // (pixels), whatever Width and Height say; the frame is added once it is known.
+    void setLeastSize(QSize pixels);
 
     void Show();
     void ShowModal();
+    // Brings the window on screen whole as it now stands, menu bar included: what the
+    // window system has sent meanwhile (a closed window's expose, a new size) is
+    // handled, with no timer tick and no user input in between, then every part of
+    // it is drawn. Nothing when it is hidden.
+    void drawWhole();
     void Hide();
     bool Visible() const;
     bool isModalShowing() const { return modalLoop_ != nullptr; }
 
     // The room the window has on the screen it is on: the screen's available
     // area, and the frame and menu bar as far as they are known yet.
-    picture::ScreenRoom screenRoom() const;
+    ScreenRoom screenRoom() const;
 
     QWidget& client() const { return *client_; }
     QMainWindow& window() const;
@@ -99,6 +108,7 @@ private:
     float designHeight_;
     float width_ = -1;  // < 0 until written
     float height_ = -1;
+    QSize least_;
     bool sized_ = false;
     bool shownBefore_ = false;
     QSize appliedExtra_;

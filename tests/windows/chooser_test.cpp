@@ -218,10 +218,7 @@ TEST(Chooser, CloseBoxKeepsTheBoardSizeButStillRebuilds) {
 TEST(Chooser, PhotoLargerThanTheScreenIsScaledToFitTheWindowsScreen) {
     Chooser c;
     FrmMain& main = c.main();
-    QScreen* laptop = nullptr;
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == "Laptop") laptop = screen;
-    ASSERT_NE(laptop, nullptr);
+    QScreen* laptop = screenNamed("Laptop");
     main.window().setScreen(laptop);
     ASSERT_EQ(main.window().screen(), laptop);
     c.chooser().scrWidth.setValue(2);  // the widest board, 2 x 4
@@ -262,17 +259,18 @@ TEST(Chooser, PhotoLargerThanTheScreenIsScaledToFitTheWindowsScreen) {
     EXPECT_EQ(main.Width(), 18750);  // (1 / 5 + 0.05 + 1) x 1000 x 15
 }
 
-TEST(Chooser, PictureTallerThanTheWindowTakesIsScaledToTheTallestThatFits) {
+// The tallest picture is the viewer's at full size: H * 15 + 1500 twips fit 16 bits.
+TEST(Chooser, PictureTallerThanTheViewerTakesIsScaledToTheTallestThatFits) {
     Chooser c;
-    c.choosePath(c.picture("fits.bmp", 20, 2117));
-    EXPECT_EQ(c.main().Height(), 32755);
+    c.choosePath(c.picture("fits.bmp", 20, 2084));
+    EXPECT_EQ(c.main().Height(), 32260);
     MessageBoxAnswerer boxes;
     c.choosePath(c.picture("tall.bmp", 300, 2200));
     spin();
     EXPECT_TRUE(boxes.seen.empty());
-    EXPECT_EQ(c.main().PictureClip1.picture().image().size(), QSize(289, 2117));
-    EXPECT_EQ(c.main().Height(), 32755);
-    EXPECT_EQ(c.main().board.CellH().value(), 529);
+    EXPECT_EQ(c.main().PictureClip1.picture().image().size(), QSize(284, 2084));
+    EXPECT_EQ(c.main().Height(), 32260);
+    EXPECT_EQ(c.main().board.CellH().value(), 521);
     c.main().Picture1_Click(18);
     EXPECT_EQ(c.main().board.MoveCount().value(), 1);
 }
@@ -334,13 +332,8 @@ TEST(Chooser, RefusedPictureAtOkChangesNothingAndCancelRebuildsOnTheOldOne) {
     const Case cases[] = {
         {"not a picture", [](Chooser& c) { return c.notAPicture("broken.jpg"); }, true,
          "is not a picture"},
-        {"too wide for the full-size viewer",
-         [](Chooser& c) { return c.picture("wide.bmp", 2165, 10); }, false,
-         "is too large for the viewer at full size: it is 2165 x 10 pixels"},
-        // Scaled to 289 x 2117 for the board, still taller than the viewer's 2084.
-        {"too tall for the full-size viewer",
-         [](Chooser& c) { return c.picture("tall.bmp", 300, 2200); }, false,
-         "is too large for the viewer at full size: it is 289 x 2117 pixels"},
+        {"not a picture, the viewer at full size",
+         [](Chooser& c) { return c.notAPicture("broken.bmp"); }, false, "is not a picture"},
     };
     for (const Case& test : cases) {
         Chooser c;
@@ -439,10 +432,11 @@ TEST(Chooser, DoubleClickOnAFileChoosesIt) {
         emit files.itemDoubleClicked(files.currentItem());
         if (dialog.Visible()) dialog.cmdCancel_Click();
     });
-    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 90);
+    // Enlarged three times for the board, as every picture this small is.
+    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 3 * 90);
     EXPECT_EQ(c.main().board.xx.value(), 3);
-    EXPECT_EQ(c.main().board.CellW().value(), 30);
-    EXPECT_EQ(c.main().board.CellH().value(), 20);
+    EXPECT_EQ(c.main().board.CellW().value(), 90);
+    EXPECT_EQ(c.main().board.CellH().value(), 60);
 }
 
 TEST(Chooser, EnterOnTheFocusedCancelButtonPressesCancel) {
@@ -509,7 +503,8 @@ TEST(Chooser, KeyboardSelectionInTheFileListIsAClick) {
         pressKey(files, Qt::Key_Return);
         if (dialog.Visible()) dialog.cmdCancel_Click();
     });
-    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 50);  // moon.bmp, the last selected
+    // moon.bmp, the last selected, enlarged six times for the board.
+    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 6 * 50);
 }
 
 // Enter on a folder opens it and the dialog stays; elsewhere it presses OK.
@@ -535,7 +530,7 @@ TEST(Chooser, EnterInTheFolderListOpensTheFolder) {
     });
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(boxes.seen.empty());
-    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 70);
+    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 4 * 70);  // enlarged for the board
 }
 
 // The size scroll bars are reached with Tab after the path, height first, and

@@ -67,15 +67,16 @@ TEST(MainWindow, WithoutADefaultPictureOpensAtDesignSizeWithAnEmptyView) {
     EXPECT_TRUE(boxes.seen.empty());
 }
 
-TEST(MainWindow, DefaultPictureTallerThanTheWindowTakesIsScaledToTheTallestThatFits) {
-    for (const int height : {2117, 2118}) {
+// The tallest picture is the viewer's at full size: H * 15 + 1500 twips fit 16 bits.
+TEST(MainWindow, DefaultPictureTallerThanTheViewerTakesIsScaledToTheTallestThatFits) {
+    for (const int height : {2084, 2085}) {
         const QImage picture = patternImage(20, height);
         MessageBoxAnswerer boxes;
         TestProgram program(&picture);
         spin();
         EXPECT_TRUE(boxes.seen.empty()) << height;
-        EXPECT_EQ(program.main().PictureClip1.picture().image().size(), QSize(20, 2117));
-        EXPECT_EQ(program.main().Height(), 32755) << height;
+        EXPECT_EQ(program.main().PictureClip1.picture().image().size(), QSize(20, 2084));
+        EXPECT_EQ(program.main().Height(), 32260) << height;
         EXPECT_TRUE(program.main().board.First) << height;
         EXPECT_EQ(program.main().LoadedTiles().value(), 19) << height;
     }
@@ -171,4 +172,25 @@ TEST(MainWindow, MenuBarHasTheCommandsInOrder) {
     EXPECT_EQ(captions.join("|"),
               "File|Choose Picture|View Picture|-|Shuffle|Solve|Quick Solve|-|"
               "Exit|Help|Help|About");
+}
+
+// A strip the screen allows no enlargement of has no pixel for a tile of 10 rows.
+TEST(MainWindow, BoardThePictureCannotBeCutIntoSaysSoAndKeepsTheLayout) {
+    const QImage picture = patternImage(2100, 5);
+    TestProgram program(&picture);
+    FrmMain& main = program.main();
+    ASSERT_EQ(main.PictureClip1.picture().image().size(), QSize(2100, 5));
+    const float left = program.tile(1).Left();
+    MessageBoxAnswerer boxes;
+    program.resize(12, 10);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "Error");
+    EXPECT_TRUE(boxes.seen[0].text.startsWith(
+        "The picture is too small for a board of 12 x 10 tiles: it is 2100 x 5 pixels"))
+        << boxes.seen[0].text.toStdString();
+    EXPECT_EQ(main.LoadedTiles().value(), 19);
+    EXPECT_EQ(program.tile(1).Left(), left);
+    EXPECT_FALSE(main.Picture1.exists(20));
+    EXPECT_EQ(main.board.xx.value(), 5);
+    EXPECT_EQ(main.board.yy.value(), 4);
 }

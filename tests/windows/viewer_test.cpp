@@ -72,23 +72,30 @@ TEST(Viewer, LaysOutEachPictureShapeAsThumbnailOrFullSize) {
     }
 }
 
-// Full size past the 16-bit limits: the steps before the overflowing one stay.
-TEST(Viewer, FullSizeOverflowKeepsWhatWasSetBeforeIt) {
+// Full size past the 16-bit limits: refused with words before anything changes.
+TEST(Viewer, FullSizePastItsLimitsSaysSoAndChangesNothing) {
     struct Case {
         const char* what;
         int width, height;
-        float windowWidth;  // the only thing set before the overflow, if anything
     };
-    const Case cases[] = {{"one pixel too wide", 2165, 100, 9900},
-                          {"one pixel too tall", 100, 2085, 4890}};
+    const Case cases[] = {{"one pixel too wide", 2165, 100}, {"one pixel too tall", 100, 2085}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Viewer viewer;
         viewer.hold(640, 480);
         viewer.layOut(false);
         viewer.hold(c.width, c.height);
-        EXPECT_THROW(viewer.view.Rfsh(), platform::RuntimeError);
-        expectSizes(viewer.view, {c.windowWidth, 8700, 9600, 7200});
+        try {
+            viewer.view.Rfsh();
+            ADD_FAILURE() << "laid out";
+        } catch (const platform::RuntimeError& error) {
+            EXPECT_NE(error.description().find("too large for the viewer at full size: it is " +
+                                               std::to_string(c.width) + " x " +
+                                               std::to_string(c.height) + " pixels"),
+                      std::string::npos)
+                << error.description();
+        }
+        expectSizes(viewer.view, {9900, 8700, 9600, 7200});
     }
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window tests run on Qt's offscreen platform, with slides unpaced, each
 // process in a program folder of its own so that tests can run side by side, on
-// two screens (screens.json): a large one that every test picture fits, where
-// windows open, and a laptop-sized one beside it.
+// the screens of screens.json: a large one that every test picture fits, where
+// windows open, and beside it a laptop's, a small one, a 4K and an 8K screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>

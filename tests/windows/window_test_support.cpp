@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "window_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "platform/files/file_system.h"
@@ -112,6 +115,13 @@ void TestProgram::resize(int columns, int rows) {
     chooser().scrHeight.setValue(rows);
     random.boardTiles = columns * rows;
     main().Form_Load();
+}
+
+QScreen* screenNamed(const QString& name) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == name) return screen;
+    ADD_FAILURE() << "no test screen " << name.toStdString();
+    return QGuiApplication::primaryScreen();
 }
 
 void activate(platform::forms::Form& form) {

@@ -21,6 +21,7 @@
 class FrmMain;
 class FrmPath;
 class FrmView;
+class QScreen;
 
 // Every message box shown while it lives is answered with `button`; their
 // texts and titles are kept in order.
@@ -85,6 +86,9 @@ struct TestProgram {
     // Sets the board size on the chooser's scroll bars and lays the board out.
     void resize(int columns, int rows);
 };
+
+// The test screen of that name (screens.json); fails the test when there is none.
+QScreen* screenNamed(const QString& name);
 
 // Shows the window and lets it become the active one. (The offscreen platform
 // activates a window that is shown again only after another one was active.)
