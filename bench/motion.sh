@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Motion benchmark: slides of 50, 200 and 600 pixels (duration, paints, positions
 # shown), Shuffle and Solve on 12 x 10 with small and large tiles, the 12 x 10
-# layout, the About box, and the chooser on a folder of 10,000 files, each with
-# its target, on a private virtual X display.
+# layout and the About box, each with its target, on a private virtual X display.
+# The chooser has a benchmark of its own, bench/chooser.sh.
 #
 #   bench/motion.sh [part] [shuffle tick cap]
 #
-# part is slides, shuffle, layout, about, chooser or all (default). Shuffle runs
+# part is slides, shuffle, layout, about or all (default). Shuffle runs
 # to its end unless a tick cap is given (bench/motion.sh shuffle 200: some
 # seconds instead of some minutes). BUILD_DIR chooses the Release build folder
 # (default build-bench/).
@@ -15,14 +15,9 @@ set -eu
 cd "$(dirname "$0")/.."
 part=${1:-all}
 cap=${2:-0}
-# A display large enough for a 3000-pixel-wide board, and a fresh user whose
-# Pictures folder holds 10,000 picture names (empty files).
+# A display large enough for a 3000-pixel-wide board.
 screen=3840x2400x24
 . bench/display.sh
 probe="$build/bench/parquo-bench-motion-probe"
-mkdir -p "$HOME/Pictures"
-(cd "$HOME/Pictures" && awk 'BEGIN { for (i = 1; i <= 10000; i++)
-    printf "IMG_%05d%s.jpg%c", i, (i % 7 ? "" : " the long way round, at dusk"), 0 }' | xargs -0 touch)
-export MOTION_PICTURES="$HOME/Pictures"
 
 "$probe" "$part" "$cap"

@@ -2,7 +2,7 @@
 // Motion benchmark: runs the program's windows in this process on the X display
 // it is given and measures what reaches the screen, and when.
 //
-//   parquo-bench-motion-probe [slides|shuffle|layout|about|chooser|all] [shuffle tick cap]
+//   parquo-bench-motion-probe [slides|shuffle|layout|about|all] [shuffle tick cap]
 //
 // slides   a player's slide of 50, 200 and 600 pixels: duration, paints of the
 //          moving tile, distinct positions shown, the most repaints in one
@@ -11,22 +11,16 @@
 // shuffle  Shuffle, then Solve, on 12 x 10 with small and with large tiles;
 // layout   a new 12 x 10 layout (Choose Picture, another width, Cancel): when
 //          the new board is on screen and how often the board is drawn;
-// about    the About box: paints per move, what else is repainted, CPU while open;
-// chooser  a folder of 10,000 files: the chooser's creation at start-up, its
-//          first opening and a listing, against reading and sorting the names.
+// about    the About box: paints per move, what else is repainted, CPU while open.
 //
 // Each figure is printed with its target and PASS or FAIL. The shuffle tick cap
 // stops Shuffle after that many ticks (0: run to the end, a few minutes).
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QListWidget>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -38,7 +32,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/files/file_system.h"
+#include "bench/probe_support.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/icons.h"
 #include "windows/about_window.h"
@@ -49,31 +43,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void verdict(const char* what, double value, const char* unit, double low, double high) {
-    const bool pass = value >= low && value <= high;
-    std::printf("  %-44s %9.2f %-3s target %g..%g  %s\n", what, value, unit, low, high,
-                pass ? "PASS" : "FAIL");
-}
-
-// Lets the event loop run, idle, for `ms` milliseconds.
-void spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using bench::Clock;
+using bench::median;
+using bench::msSince;
+using bench::spin;
+using bench::verdict;
+using bench::Watch;
 
 // The same series of tiles on every run, so small and large tiles shuffle alike.
 class FixedRandom : public platform::RandomSource {
@@ -93,33 +68,6 @@ QImage gradient(int width, int height) {
     }
     return image;
 }
-
-// Counts the paint events of widgets, with the widget's place at each.
-class Watch : public QObject {
-public:
-    struct Paint {
-        QObject* widget;
-        QPoint at;
-        Clock::time_point when;
-    };
-    std::vector<Paint> paints;
-
-    void watch(QWidget& widget) { widget.installEventFilter(this); }
-    void clear() { paints.clear(); }
-    int paintsOf(const QWidget& widget) const {
-        return static_cast<int>(std::count_if(paints.begin(), paints.end(),
-                                              [&](const Paint& p) { return p.widget == &widget; }));
-    }
-
-protected:
-    bool eventFilter(QObject* target, QEvent* e) override {
-        if (e->type() == QEvent::Paint) {
-            auto* widget = static_cast<QWidget*>(target);
-            paints.push_back({target, widget->pos(), Clock::now()});
-        }
-        return false;
-    }
-};
 
 struct Program {
     Forms forms;
@@ -356,73 +304,16 @@ void about(Program& program) {
     spin(100);
 }
 
-// --- Chooser ------------------------------------------------------------------
-
-void chooser(const QString& pictures) {
-    std::printf("Chooser on a folder of 10,000 files\n");
-    QElapsedTimer clock;
-    std::vector<double> reads;
-    for (int i = 0; i < 5; ++i) {
-        clock.start();
-        const QStringList names = platform::files::matchingFiles(
-            pictures, QStringLiteral("*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.ico;*.cur"));
-        reads.push_back(clock.nsecsElapsed() / 1e6);
-        if (names.size() != 10000) std::printf("  (listed %lld names)\n", names.size());
-    }
-    const double read = median(reads);
-    std::vector<double> creations, opens, listings;
-    for (int i = 0; i < 5; ++i) {
-        Forms forms;
-        forms.random = std::make_unique<FixedRandom>();
-        clock.start();
-        FrmPath& path = forms.frmPath();
-        creations.push_back(clock.nsecsElapsed() / 1e6);
-        auto& files = static_cast<QListWidget&>(path.File1.widget());
-        Watch watch;
-        watch.watch(*files.viewport());
-        // The list is on screen once its viewport has been painted and its
-        // items are laid out (the scroll bar knows their extent).
-        const auto untilPainted = [&] {
-            while (watch.paints.empty() || files.verticalScrollBar()->maximum() == 0) {
-                QCoreApplication::processEvents();
-            }
-            return clock.nsecsElapsed() / 1e6;
-        };
-        QTimer::singleShot(0, [&] {
-            opens.push_back(untilPainted());
-            // Listed afresh while shown, as opening the folder again does.
-            path.File1.setPath(QDir::homePath());
-            spin(50);
-            watch.clear();
-            clock.start();
-            path.File1.setPath(pictures);
-            listings.push_back(untilPainted());
-            path.cmdCancel_Click();
-        });
-        clock.start();
-        path.ShowModal();
-        if (files.count() != 10000) std::printf("  (the list holds %d names)\n", files.count());
-        forms.frmMain().Hide();
-    }
-    std::printf("  reading and sorting the names: %.1f ms\n", read);
-    verdict("chooser created at start-up", median(creations), "ms", 0, 5);
-    verdict("first opening, until the list is painted", median(opens), "ms", 0, 1e9);
-    verdict("listing the folder, until painted", median(listings), "ms", 0, 1e9);
-    verdict("listing / reading and sorting", median(listings) / read, "x", 0, 3);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
     const int cap = argc > 2 ? std::atoi(argv[2]) : 0;
-    const QString pictures = qEnvironmentVariable("MOTION_PICTURES");
     QApplication app(argc, argv);
     QApplication::setFont(platform::forms::sansSerifFont(8));
     const QScreen* screen = QGuiApplication::primaryScreen();
     std::printf("screen %dx%d, refresh rate reported %.1f Hz\n", screen->size().width(),
                 screen->size().height(), screen->refreshRate());
-    if (what == "chooser" || what == "all") chooser(pictures);
     Program program;
     if (what == "slides" || what == "all") slides(program);
     if (what == "layout" || what == "all") layout(program);
