@@ -191,8 +191,8 @@ void keys(const QString& photos, const QString& helper) {
             Clock::time_point lastChange = lastKey;
             for (const auto& paint : watch.paints) lastChange = std::max(lastChange, paint.when);
             lags.push_back(std::chrono::duration<double, std::milli>(lastChange - lastKey).count());
-            const QString expected = QDir(photos).filePath(
-                files.model()->index(kDownPresses, 0).data().toString());
+            const QString expected =
+                QDir(photos).filePath(files.model()->index(kDownPresses, 0).data().toString());
             if (chooser.txtPath.Text() != expected)
                 std::printf("  (run %d ended on %s)\n", run, qPrintable(chooser.txtPath.Text()));
         }

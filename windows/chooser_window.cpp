@@ -48,19 +48,22 @@ FrmPath::FrmPath(Forms& forms)
     scrHeight.onChange([this] { scrHeight_Change(); });
     Drive1.onChange([this] { Drive1_Change(); });
     Dir1.onChange([this] { Dir1_Change(); });
+    Dir1.onListedAgain([this] { Dir1_Change(); });  // its files are listed afresh too
     File1.onClick([this] { File1_Click(); });
     File1.onDblClick([this] { File1_DblClick(); });
     cmdOK.onClick([this] { cmdOK_Click(); });
     cmdCancel.onClick([this] { cmdCancel_Click(); });
 }
 
-// A fresh chooser starts in the user's pictures folder, else the home folder,
-// unless a folder has been opened meanwhile.
-void FrmPath::beforeFirstShow() {
-    if (!Dir1.Path().isEmpty()) return;
-    const QString start = platform::files::startFolder();
-    Drive1.setDrive(Drive1.driveOf(start));
-    platform::forms::trapErrors([this, start] { Dir1.setPath(start); });
+// A fresh chooser starts in the user's pictures folder, else the home folder, unless a
+// folder has been opened meanwhile. Files added or removed since are seen at each show.
+void FrmPath::beforeShow() {
+    QString folder = Dir1.Path();
+    if (folder.isEmpty()) {
+        folder = platform::files::startFolder();
+        Drive1.setDrive(Drive1.driveOf(folder));
+    }
+    platform::forms::trapErrors([this, folder] { Dir1.setPath(folder); });
 }
 
 void FrmPath::Form_Load() {
@@ -86,7 +89,7 @@ void FrmPath::Drive1_Change() {
 }
 
 void FrmPath::Dir1_Change() {
-    File1.setPath(Dir1.Path());
+    File1.setPath(Dir1);
 }
 
 void FrmPath::composePath() {

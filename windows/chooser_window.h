@@ -46,8 +46,9 @@ private:
     void composePath();
     // The path that OK loads: txtPath's text, taken in the folder shown.
     QString chosenPath() const;
-    // The start folder is listed when the chooser first shows, not at start-up.
-    void beforeFirstShow() override;
+    // The start folder is listed when the chooser first shows, not at start-up, and
+    // the folder shown is listed afresh each time it shows again.
+    void beforeShow() override;
 
     Forms& forms_;
 };

@@ -31,9 +31,19 @@ int validSequenceLength(QByteArrayView bytes, qsizetype i) {
     return code < low || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
+bool isValidUtf8(QByteArrayView bytes) {
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = validSequenceLength(bytes, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString fileNameFromNative(QByteArrayView native) {
+    if (isValidUtf8(native)) return QString::fromUtf8(native);  // nearly every name
     QString name;
     name.reserve(native.size());
     qsizetype i = 0;

@@ -51,47 +51,62 @@ bool isWithin(const QString& path, const QString& root) {
             .toStdString());
 }
 
-enum class EntryType { Files, Folders };
+// Folder entries whose type the folder itself does not say (links, some file systems).
+enum class EntryType { File, Folder, Other };
 
-bool matchesAny(const QString& name, const QList<QRegularExpression>& globs) {
-    if (globs.isEmpty()) return true;
-    // The matcher refuses text with lone surrogates, the stray bytes of a non-UTF-8 name.
-    QString text = name;
-    for (QChar& c : text)
-        if (c.isSurrogate()) c = QChar::ReplacementCharacter;
-    return std::any_of(globs.begin(), globs.end(),
-                       [&](const QRegularExpression& glob) { return glob.match(text).hasMatch(); });
+EntryType typeOf(int dirFd, const dirent& entry) {
+    if (entry.d_type == DT_REG) return EntryType::File;
+    if (entry.d_type == DT_DIR) return EntryType::Folder;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return EntryType::Other;
+    struct stat info {};
+    if (fstatat(dirFd, entry.d_name, &info, 0) != 0) return EntryType::Other;  // links followed
+    if (S_ISREG(info.st_mode)) return EntryType::File;
+    return S_ISDIR(info.st_mode) ? EntryType::Folder : EntryType::Other;
 }
 
-// Names in the folder of regular files or of folders (links followed), hidden ones left
-// out, sorted ignoring case with ties broken by exact order. Read with readdir so that
-// names that are not valid UTF-8 are listed too (see file_name.h).
-QStringList visibleNames(const QString& folder, EntryType type, const QStringList& globs = {}) {
-    QList<QRegularExpression> patterns;
-    for (const QString& glob : globs)
-        patterns.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob),
-                                           QRegularExpression::CaseInsensitiveOption));
-    QStringList names;
-    const QByteArray native = nativeFileName(folder);
-    DIR* dir = opendir(native.constData());
-    if (dir == nullptr) return names;
-    const int dirFd = dirfd(dir);
-    while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        struct stat info {};
-        if (fstatat(dirFd, entry->d_name, &info, 0) != 0) continue;
-        const bool wanted =
-            type == EntryType::Files ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode);
-        if (!wanted) continue;
-        const QString name = fileNameFromNative(entry->d_name);
-        if (matchesAny(name, patterns)) names.append(name);
+// Matches names against ';'-separated globs, ignoring case: the usual "*.ext" by their
+// ending, any other through a regular expression.
+class NameMatcher {
+public:
+    explicit NameMatcher(const QString& pattern) {
+        for (const QString& part : pattern.split(';', Qt::SkipEmptyParts)) {
+            const QString glob = part.trimmed();
+            if (glob.isEmpty()) continue;
+            const QString ending = glob.mid(1);
+            if (glob.startsWith('*') && !ending.contains(QRegularExpression("[*?\\[]"))) {
+                endings_.append(ending);
+            } else {
+                others_.append(
+                    QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob),
+                                       QRegularExpression::CaseInsensitiveOption));
+            }
+        }
     }
-    closedir(dir);
+    bool matches(const QString& name) const {
+        if (endings_.isEmpty() && others_.isEmpty()) return true;
+        for (const QString& ending : endings_)
+            if (name.endsWith(ending, Qt::CaseInsensitive)) return true;
+        if (others_.isEmpty()) return false;
+        // The matcher refuses text with lone surrogates, the stray bytes of a non-UTF-8 name.
+        QString text = name;
+        for (QChar& c : text)
+            if (c.isSurrogate()) c = QChar::ReplacementCharacter;
+        return std::any_of(others_.begin(), others_.end(), [&](const QRegularExpression& glob) {
+            return glob.match(text).hasMatch();
+        });
+    }
+
+private:
+    QStringList endings_;
+    QList<QRegularExpression> others_;
+};
+
+// Ignoring case, with ties broken by exact order.
+void sortNames(QStringList& names) {
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
     });
-    return names;
 }
 
 }  // namespace
@@ -174,9 +189,34 @@ void checkFolderReadable(const QString& folder) {
     if (access(native.constData(), X_OK) != 0) raiseFolderError(path, errno);
 }
 
+FolderReading readFolder(const QString& folder) {
+    FolderReading reading;
+    reading.folder = absoluteClean(folder);
+    const QByteArray native = nativeFileName(reading.folder);
+    DIR* dir = opendir(native.constData());
+    if (dir == nullptr) raiseFolderError(reading.folder, errno);
+    if (access(native.constData(), X_OK) != 0) {
+        const int error = errno;
+        closedir(dir);
+        raiseFolderError(reading.folder, error);
+    }
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const EntryType type = typeOf(dirFd, *entry);
+        if (type == EntryType::File) reading.files.append(fileNameFromNative(entry->d_name));
+        if (type == EntryType::Folder) reading.folders.append(fileNameFromNative(entry->d_name));
+    }
+    closedir(dir);
+    return reading;
+}
+
 std::vector<FolderEntry> folderListing(const QString& folder) {
-    checkFolderReadable(folder);
-    const QString path = absoluteClean(folder);
+    return folderListing(readFolder(folder));
+}
+
+std::vector<FolderEntry> folderListing(FolderReading reading) {
+    const QString& path = reading.folder;
     const QStringList parts = path.split('/', Qt::SkipEmptyParts);
 
     std::vector<FolderEntry> entries;
@@ -187,19 +227,25 @@ std::vector<FolderEntry> folderListing(const QString& folder) {
         entries.push_back({ancestor, parts[i], i + 1, i + 1 == parts.size()});
     }
     const int childDepth = static_cast<int>(parts.size()) + 1;
-    for (const QString& name : visibleNames(path, EntryType::Folders)) {
+    sortNames(reading.folders);
+    for (const QString& name : reading.folders) {
         entries.push_back({joinPath(path, name), name, childDepth, false});
     }
     return entries;
 }
 
 QStringList matchingFiles(const QString& folder, const QString& pattern) {
-    checkFolderReadable(folder);
-    QStringList globs;
-    for (const QString& glob : pattern.split(';', Qt::SkipEmptyParts)) {
-        if (!glob.trimmed().isEmpty()) globs.append(glob.trimmed());
-    }
-    return visibleNames(absoluteClean(folder), EntryType::Files, globs);
+    return matchingFiles(readFolder(folder), pattern);
+}
+
+QStringList matchingFiles(FolderReading reading, const QString& pattern) {
+    const NameMatcher matcher(pattern);
+    QStringList& names = reading.files;
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&](const QString& name) { return !matcher.matches(name); }),
+                names.end());
+    sortNames(names);
+    return std::move(names);
 }
 
 QString startFolder() {

@@ -41,15 +41,27 @@ struct FolderEntry {
     bool isCurrent;
 };
 
+// A folder's visible entries (names not starting with '.'), read in one pass over it:
+// the names of its subfolders and of its regular files, links followed, in the order
+// the folder gives them. Raises FileNotFound for a vanished folder, FileUnreadable for
+// one that cannot be listed.
+struct FolderReading {
+    QString folder;  // absolute and clean
+    QStringList folders;
+    QStringList files;
+};
+FolderReading readFolder(const QString& folder);
+
 // The folder's ancestors from the root down, the folder itself, then its
 // visible subfolders sorted case-insensitively one level deeper.
-// Raises FileNotFound for a vanished folder, FileUnreadable for one that
-// cannot be listed.
+// Raises as readFolder().
 std::vector<FolderEntry> folderListing(const QString& folder);
+std::vector<FolderEntry> folderListing(FolderReading reading);
 
 // The names of the folder's visible files matching any of the ';'-separated
-// globs, ignoring case, sorted case-insensitively. Raises as folderListing().
+// globs, ignoring case, sorted case-insensitively. Raises as readFolder().
 QStringList matchingFiles(const QString& folder, const QString& pattern);
+QStringList matchingFiles(FolderReading reading, const QString& pattern);
 
 // The user's pictures folder when it exists, else the home folder.
 QString startFolder();

@@ -194,10 +194,7 @@ void Form::applySize() {
 }
 
 void Form::Show() {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        beforeFirstShow();
-    }
+    if (!window_->isVisible()) beforeShow();
     if (!sized_) applySize();
     window_->show();
     window_->raise();

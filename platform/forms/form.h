@@ -77,8 +77,8 @@ public:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Unload() {}
-    // Runs once, just before the window first shows: work its hidden life never needs.
-    virtual void beforeFirstShow() {}
+    // Runs just before the hidden window shows: work its hidden life never needs.
+    virtual void beforeShow() {}
 
     // What the close box does; set by the window's slot.
     std::function<void()> closeBoxAction;
@@ -110,7 +110,6 @@ private:
     float height_ = -1;
     QSize least_;
     bool sized_ = false;
-    bool shownBefore_ = false;
     QSize appliedExtra_;
     QEventLoop* modalLoop_ = nullptr;
     CommandButton* defaultButton_ = nullptr;

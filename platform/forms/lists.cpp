@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/forms/lists.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QListView>
 #include <QListWidget>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <functional>
 
 #include "platform/files/file_system.h"
@@ -126,7 +129,9 @@ DirList::DirList(Form& form, const TwipsRect& design)
 }
 
 void DirList::setPath(const QString& folder) {
-    const std::vector<files::FolderEntry> entries = files::folderListing(folder);  // may raise
+    files::FolderReading reading = files::readFolder(folder);  // may raise
+    fileNames_ = std::move(reading.files);
+    const std::vector<files::FolderEntry> entries = files::folderListing(std::move(reading));
     list_->clear();
     rowPaths_.clear();
     int current = 0;
@@ -145,6 +150,11 @@ void DirList::setPath(const QString& folder) {
     const bool changed = folder != path_;
     path_ = folder;
     if (changed && change_) change_();
+    if (!changed && listedAgain_) listedAgain_();
+}
+
+std::optional<QStringList> DirList::takeFileNames() {
+    return std::exchange(fileNames_, std::nullopt);
 }
 
 void DirList::open(int row) {
@@ -176,36 +186,159 @@ void DirList::showCurrent() {
 
 // --- FileList ---------------------------------------------------------------
 
+namespace {
+
+// Typed letters select the first match at once, but its Click waits until typing pauses
+// this long: one preview per name typed, not one per letter.
+constexpr int kTypeAheadPauseMs = 250;
+
+bool isTyping(const QKeyEvent& e) {
+    const QString text = e.text();
+    return !text.isEmpty() && text[0].isPrint() &&
+           !(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+}  // namespace
+
+// The names of a folder's files, one row each: lighter than an item object per file.
+class FileList::Names : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setNames(QStringList names) {
+        beginResetModel();
+        names_ = std::move(names);
+        endResetModel();
+    }
+    const QStringList& names() const { return names_; }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(names_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= names_.size()) return {};
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return names_[index.row()];
+        return {};
+    }
+
+private:
+    QStringList names_;
+};
+
+// The file list's view: a selection by keyboard is a Click, typed letters raise theirs
+// when typing pauses, the keyboard focus arriving with nothing selected selects the
+// first file, and Enter chooses the file selected.
+class FileList::View : public QListView {
+public:
+    View(FileList& list, QWidget* parent) : QListView(parent), list_(list) {
+        typeAhead_.setSingleShot(true);
+        typeAhead_.setInterval(kTypeAheadPauseMs);
+        QObject::connect(&typeAhead_, &QTimer::timeout, [this] { list_.raiseClick(); });
+    }
+    bool typeAheadPending() const { return typeAhead_.isActive(); }
+    void stopTypeAhead() { typeAhead_.stop(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            e->accept();
+            list_.enterPressed();
+            return;
+        }
+        const int before = currentIndex().row();
+        QListView::keyPressEvent(e);
+        if (currentIndex().row() == before) return;
+        if (isTyping(*e)) {
+            typeAhead_.start();
+        } else {
+            list_.raiseClick();
+        }
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QListView::focusInEvent(e);
+        const bool byKeyboard = e->reason() == Qt::TabFocusReason ||
+                                e->reason() == Qt::BacktabFocusReason ||
+                                e->reason() == Qt::ShortcutFocusReason;
+        if (byKeyboard && !selectionModel()->hasSelection() && model()->rowCount() > 0) {
+            setCurrentIndex(model()->index(0, 0));
+            list_.raiseClick();
+        }
+    }
+
+private:
+    FileList& list_;
+    QTimer typeAhead_;
+};
+
 FileList::FileList(Form& form, const TwipsRect& design, const QString& pattern)
-    : Control(new KeyboardList(&form.client()), design), pattern_(pattern) {
-    auto* list = static_cast<KeyboardList*>(&widget());
-    list_ = list;
-    list_->setAccessibleName(QCoreApplication::translate("Forms", "Files"));
+    : Control(new View(*this, &form.client()), design),
+      view_(static_cast<View*>(&widget())),
+      model_(new Names(view_)),
+      form_(form),
+      pattern_(pattern) {
+    view_->setModel(model_);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setAccessibleName(QCoreApplication::translate("Forms", "Files"));
     // One line each: measuring every name of a large folder costs more than reading it.
-    list_->setUniformItemSizes(true);
-    list_->setTextElideMode(Qt::ElideMiddle);  // a name too long keeps its end in sight
-    QObject::connect(list_, &QListWidget::itemClicked, [this] {
-        if (click_) trapErrors(click_);
-    });
-    // A selection made by keyboard is a click too.
-    list->keySelected = [this] {
-        if (click_) trapErrors(click_);
-    };
-    QObject::connect(list_, &QListWidget::itemDoubleClicked, [this] {
-        if (dblClick_) trapErrors(dblClick_);
-    });
+    view_->setUniformItemSizes(true);
+    view_->setTextElideMode(Qt::ElideMiddle);  // a name too long keeps its end in sight
+    takeEnterItself(*view_);
+    QObject::connect(view_, &QAbstractItemView::clicked, [this] { raiseClick(); });
+    QObject::connect(view_, &QAbstractItemView::doubleClicked, [this] { raiseDblClick(); });
 }
 
 void FileList::setPath(const QString& folder) {
-    const QStringList names = files::matchingFiles(folder, pattern_);  // may raise
-    list_->clear();
-    list_->addItems(names);
+    show(folder, files::matchingFiles(folder, pattern_));  // may raise
+}
+
+void FileList::setPath(DirList& folders) {
+    std::optional<QStringList> names = folders.takeFileNames();
+    if (!names) return setPath(folders.Path());
+    show(folders.Path(), files::matchingFiles({folders.Path(), {}, std::move(*names)}, pattern_));
+}
+
+// The same folder listed again keeps its file selected, if it is still there.
+void FileList::show(const QString& folder, QStringList names) {
+    const QString kept = folder == path_ ? FileName() : QString();
+    view_->stopTypeAhead();
+    model_->setNames(std::move(names));
     path_ = folder;
+    const qsizetype row = kept.isEmpty() ? -1 : model_->names().indexOf(kept);
+    if (row >= 0) view_->setCurrentIndex(model_->index(static_cast<int>(row), 0));
 }
 
 QString FileList::FileName() const {
-    const QListWidgetItem* item = list_->currentItem();
-    return item ? item->text() : QString();
+    const QModelIndex current = view_->currentIndex();
+    const bool selected = current.isValid() && view_->selectionModel()->isSelected(current);
+    return selected ? model_->names().value(current.row()) : QString();
+}
+
+int FileList::ListCount() const {
+    return model_->rowCount({});
+}
+
+void FileList::setListIndex(int row) {
+    view_->setCurrentIndex(model_->index(row, 0));
+}
+
+void FileList::raiseClick() {
+    view_->stopTypeAhead();
+    if (click_ && !FileName().isEmpty()) trapErrors(click_);
+}
+
+void FileList::raiseDblClick() {
+    view_->stopTypeAhead();
+    if (dblClick_ && !FileName().isEmpty()) trapErrors(dblClick_);
+}
+
+// The match typed last is previewed before it is chosen; with nothing selected, Enter
+// presses the window's default button as elsewhere.
+void FileList::enterPressed() {
+    if (view_->typeAheadPending()) raiseClick();
+    if (!FileName().isEmpty()) {
+        raiseDblClick();
+    } else if (CommandButton* button = form_.defaultButton()) {
+        button->click();
+    }
 }
 
 }  // namespace platform::forms

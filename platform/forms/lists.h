@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
@@ -39,6 +40,11 @@ public:
     // error and the list stays where it was.
     void setPath(const QString& folder);
     void onChange(Handler handler) { change_ = std::move(handler); }
+    // Runs when the folder shown is listed again: opened again, or set to the same path.
+    void onListedAgain(Handler handler) { listedAgain_ = std::move(handler); }
+    // The names of the files that the last listing found in the folder, once: whoever
+    // lists the folder's files next takes them instead of reading the folder again.
+    std::optional<QStringList> takeFileNames();
 
 private:
     void open(int row);
@@ -49,23 +55,44 @@ private:
     QString path_;
     QStringList rowPaths_;
     int currentRow_ = -1;
+    std::optional<QStringList> fileNames_;
     Handler change_;
+    Handler listedAgain_;
 };
 
-// The files of a folder whose names match the pattern, case-insensitively.
+// The files of a folder whose names match the pattern, case-insensitively. A selection by
+// mouse or keyboard raises Click; typed letters select the first match and raise Click
+// once typing pauses; the keyboard focus arriving with nothing selected selects the first
+// file; Enter and a double-click raise DblClick on the file selected.
 class FileList : public Control {
 public:
     FileList(Form& form, const TwipsRect& design, const QString& pattern);
     QString Path() const { return path_; }
-    // As DirList::setPath: on an error the list stays where it was.
+    // As DirList::setPath: on an error the list stays where it was. Listing the same
+    // folder again keeps the file selected if it is still there.
     void setPath(const QString& folder);
+    // The folder that `folders` shows, with the names its listing found (one pass).
+    void setPath(DirList& folders);
     QString Pattern() const { return pattern_; }
+    // The selected file's name, empty when none is selected.
     QString FileName() const;
+    int ListCount() const;
+    // Makes the row current and selected, as the arrow keys do, but raises no Click.
+    void setListIndex(int row);
     void onClick(Handler handler) { click_ = std::move(handler); }
     void onDblClick(Handler handler) { dblClick_ = std::move(handler); }
 
 private:
-    QListWidget* list_;
+    class View;
+    class Names;
+    void show(const QString& folder, QStringList names);
+    void raiseClick();
+    void raiseDblClick();
+    void enterPressed();
+
+    View* view_;
+    Names* model_;
+    Form& form_;
     QString path_;
     QString pattern_;
     Handler click_;

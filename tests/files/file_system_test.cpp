@@ -2,6 +2,7 @@
 #include "platform/files/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -19,8 +20,9 @@ using platform::files::FolderEntry;
 
 namespace {
 
-// The three calls the chooser makes on a folder, which must fail alike.
+// The calls the chooser makes on a folder, which must fail alike.
 const std::vector<std::pair<const char*, std::function<void(const QString&)>>> kFolderCalls = {
+    {"readFolder", [](const QString& f) { platform::files::readFolder(f); }},
     {"folderListing", [](const QString& f) { platform::files::folderListing(f); }},
     {"matchingFiles", [](const QString& f) { platform::files::matchingFiles(f, "*.jpg"); }},
     {"checkFolderReadable", [](const QString& f) { platform::files::checkFolderReadable(f); }},
@@ -131,6 +133,51 @@ TEST_F(FolderTree, MatchingFilesIgnoresCaseAndLeavesOutHiddenFilesAndFolders) {
     EXPECT_EQ(platform::files::matchingFiles(temp_.path(), pattern),
               (QStringList{"a.Gif", "b.bmp", "IMG_0001.JPG", "shortcut.ico"}));
     EXPECT_EQ(platform::files::matchingFiles(temp_.path(), " *.TXT ;"), QStringList{"notes.txt"});
+}
+
+// Links, and file systems that leave the entry's type unsaid, are looked at through the
+// link; what is neither a file nor a folder (a pipe, a dangling link) is left out.
+TEST_F(FolderTree, OnePassTellsFilesFromFoldersThroughLinks) {
+    makeFolders({"pics/real", "pics/Zoo"});
+    touch(path("pics/b.jpg"));
+    ASSERT_EQ(mkfifo(path("pics/pipe.jpg").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("pics/b.jpg"), path("pics/a.jpg")));
+    ASSERT_TRUE(QFile::link(path("pics/real"), path("pics/linked")));
+    ASSERT_TRUE(QFile::link(path("pics/pipe.jpg"), path("pics/pipe link.jpg")));
+    ASSERT_TRUE(QFile::link(path("pics/nowhere"), path("pics/dangling")));
+
+    const platform::files::FolderReading reading = platform::files::readFolder(path("pics"));
+    EXPECT_EQ(reading.folder, QDir::cleanPath(path("pics")));
+    QStringList folders = reading.folders;
+    folders.sort();
+    EXPECT_EQ(folders, (QStringList{"Zoo", "linked", "real"}));
+    QStringList files = reading.files;
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"a.jpg", "b.jpg"}));
+
+    const std::vector<FolderEntry> listing = platform::files::folderListing(reading);
+    QStringList labels;
+    for (const FolderEntry& entry : listing)
+        if (!entry.isCurrent && entry.path.startsWith(path("pics/"))) labels << entry.label;
+    EXPECT_EQ(labels, (QStringList{"linked", "real", "Zoo"}));
+    EXPECT_EQ(platform::files::matchingFiles(reading, "*.JPG"), (QStringList{"a.jpg", "b.jpg"}));
+}
+
+TEST_F(FolderTree, GlobsBeyondAnEndingAreMatchedWhole) {
+    for (const char* name : {"IMG_01.jpg", "IMG_123.jpg", "img_02.JPG", "x.jpg.txt", "[1].gif"})
+        touch(path(name));
+    struct Case {
+        const char* pattern;
+        QStringList matched;
+    } cases[] = {
+        {"IMG_??.jpg", {"IMG_01.jpg", "img_02.JPG"}},
+        {"*.jpg", {"IMG_01.jpg", "img_02.JPG", "IMG_123.jpg"}},
+        {"*.txt;*1].gif", {"[1].gif", "x.jpg.txt"}},
+        {"", {"[1].gif", "IMG_01.jpg", "img_02.JPG", "IMG_123.jpg", "x.jpg.txt"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::files::matchingFiles(temp_.path(), c.pattern), c.matched) << c.pattern;
+    }
 }
 
 TEST_F(FolderTree, VanishedFolderIsReportedByName) {

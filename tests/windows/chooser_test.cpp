@@ -57,15 +57,22 @@ struct Chooser {
         });
         return stayed;
     }
-    QListWidget& list(platform::forms::Control& control) {
-        return static_cast<QListWidget&>(control.widget());
+    QListWidget& folders() { return static_cast<QListWidget&>(chooser().Dir1.widget()); }
+    QAbstractItemView& files() { return static_cast<QAbstractItemView&>(chooser().File1.widget()); }
+    QStringList fileNames() {
+        QStringList names;
+        const QAbstractItemModel& model = *files().model();
+        for (int row = 0; row < model.rowCount(); ++row)
+            names << model.index(row, 0).data().toString();
+        return names;
     }
     void select(const QString& name) {
-        QListWidget& files = list(chooser().File1);
-        const auto found = files.findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << name.toStdString();
-        files.setCurrentItem(found[0]);
+        const qsizetype row = fileNames().indexOf(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        chooser().File1.setListIndex(static_cast<int>(row));
     }
+    // A click on the file selected, as the mouse gives it.
+    void clickSelected() { emit files().clicked(files().currentIndex()); }
 };
 
 }  // namespace
@@ -83,7 +90,7 @@ TEST(Chooser, FirstShowHasTheStartingBoardSizeAndAnEmptyPath) {
     EXPECT_EQ(chooser.defaultButton(), &chooser.cmdOK);
     // Nothing is listed while the chooser has never been shown.
     EXPECT_EQ(chooser.Dir1.Path(), "");
-    EXPECT_EQ(c.list(chooser.File1).count(), 0);
+    EXPECT_EQ(chooser.File1.ListCount(), 0);
     bool shown = false;
     c.choose([&](FrmPath& dialog) {
         shown = dialog.Visible() && dialog.isModalShowing();
@@ -106,7 +113,7 @@ TEST(Chooser, FolderOpenedBeforeTheFirstShowIsKeptWhenItShows) {
     c.chooser().Dir1.setPath(c.folder.path());
     c.choose([&](FrmPath& dialog) {
         EXPECT_EQ(dialog.Dir1.Path(), c.folder.path());
-        EXPECT_EQ(c.list(dialog.File1).count(), 1);
+        EXPECT_EQ(dialog.File1.ListCount(), 1);
         dialog.cmdCancel_Click();
     });
 }
@@ -141,11 +148,9 @@ TEST(Chooser, FileClickComposesThePathAndPreviewsIt) {
     for (const QString& folder : {c.folder.filePath("sub"), c.folder.filePath("sub") + "/"}) {
         SCOPED_TRACE(folder.toStdString());
         chooser.Dir1.setPath(folder);
-        QListWidget& files = c.list(chooser.File1);
-        ASSERT_EQ(files.count(), 1);
-        EXPECT_EQ(files.item(0)->text(), "IMG_0001.JPG");
+        EXPECT_EQ(c.fileNames(), QStringList{"IMG_0001.JPG"});
         c.select("IMG_0001.JPG");
-        emit files.itemClicked(files.item(0));
+        c.clickSelected();
         EXPECT_EQ(chooser.txtPath.Text(), c.folder.filePath("sub/IMG_0001.JPG"));
         EXPECT_EQ(chooser.Image1.picture().image().size(), QSize(60, 40));
         EXPECT_EQ(chooser.Image1.Width(), 2775);  // stretched over the preview box
@@ -402,7 +407,7 @@ TEST(Chooser, VanishedFolderShowsTheErrorAndLeavesTheList) {
     c.picture("a.bmp", 10, 10);
     FrmPath& chooser = c.chooser();
     chooser.Dir1.setPath(c.folder.path());
-    QListWidget& folders = c.list(chooser.Dir1);
+    QListWidget& folders = c.folders();
     const auto gone = folders.findItems("gone", Qt::MatchExactly);
     ASSERT_EQ(gone.size(), 1);
     const int rows = folders.count();
@@ -416,7 +421,7 @@ TEST(Chooser, VanishedFolderShowsTheErrorAndLeavesTheList) {
     EXPECT_EQ(folders.count(), rows - 1);
     EXPECT_TRUE(folders.findItems("gone", Qt::MatchExactly).isEmpty());
     EXPECT_EQ(folders.currentItem()->text(), QDir(c.folder.path()).dirName());
-    EXPECT_EQ(c.list(chooser.File1).count(), 1);
+    EXPECT_EQ(chooser.File1.ListCount(), 1);
 }
 
 TEST(Chooser, DoubleClickOnAFileChoosesIt) {
@@ -427,9 +432,9 @@ TEST(Chooser, DoubleClickOnAFileChoosesIt) {
         dialog.scrWidth.setValue(3);
         dialog.scrHeight.setValue(3);
         c.select("pick.bmp");
-        QListWidget& files = c.list(dialog.File1);
-        emit files.itemClicked(files.currentItem());  // a double-click starts with a click
-        emit files.itemDoubleClicked(files.currentItem());
+        QAbstractItemView& files = c.files();
+        emit files.clicked(files.currentIndex());  // a double-click starts with a click
+        emit files.doubleClicked(files.currentIndex());
         if (dialog.Visible()) dialog.cmdCancel_Click();
     });
     // Enlarged three times for the board, as every picture this small is.
@@ -467,8 +472,8 @@ TEST(Chooser, CancelWithNoPictureKeepsTheWindowSize) {
     EXPECT_FALSE(main.board.First);
 }
 
-// Arrows, Home, End, the Page keys and type-ahead select as a click does: the
-// path and the preview follow, and Enter then loads the file selected.
+// Arrows, Home, End and the Page keys select as a click does: the path and the
+// preview follow, and Enter then loads the file selected.
 TEST(Chooser, KeyboardSelectionInTheFileListIsAClick) {
     Chooser c;
     c.picture("land.bmp", 40, 30);
@@ -484,14 +489,13 @@ TEST(Chooser, KeyboardSelectionInTheFileListIsAClick) {
         {Qt::Key_Down, {}, "moon.bmp"},    {Qt::Key_Down, {}, "portrait.bmp"},
         {Qt::Key_End, {}, "sea.bmp"},      {Qt::Key_Home, {}, "land.bmp"},
         {Qt::Key_PageDown, {}, "sea.bmp"}, {Qt::Key_Up, {}, "portrait.bmp"},
-        {Qt::Key_M, "m", "moon.bmp"},
     };
     QSize loaded;
     c.choose([&](FrmPath& dialog) {
         dialog.Dir1.setPath(c.folder.path());
-        QListWidget& files = c.list(dialog.File1);
+        QAbstractItemView& files = c.files();
         c.select("land.bmp");
-        emit files.itemClicked(files.currentItem());
+        c.clickSelected();
         files.setFocus();
         for (const Key& k : keys) {
             SCOPED_TRACE(k.selected.toStdString());
@@ -503,8 +507,102 @@ TEST(Chooser, KeyboardSelectionInTheFileListIsAClick) {
         pressKey(files, Qt::Key_Return);
         if (dialog.Visible()) dialog.cmdCancel_Click();
     });
-    // moon.bmp, the last selected, enlarged six times for the board.
-    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 6 * 50);
+    // portrait.bmp, the last selected (enlarged for the board, its shape kept).
+    const QSize board = c.main().PictureClip1.picture().image().size();
+    EXPECT_EQ(board.width() * 4, board.height() * 3) << board.width() << "x" << board.height();
+}
+
+// Tab into the file list with nothing selected selects the first file and previews it,
+// also when it is the only one; Down goes on from there and Enter loads the file
+// selected, whatever the path held before.
+TEST(Chooser, TabIntoTheFileListSelectsTheFirstFile) {
+    struct Case {
+        QStringList files;  // widths 410, 420, 430...
+        int downs;
+        int loadedWidth;
+    } cases[] = {{{"only.bmp"}, 0, 410}, {{"a.bmp", "b.bmp", "c.bmp"}, 1, 420}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.files.join(' ').toStdString());
+        Chooser c;
+        for (int k = 0; k < test.files.size(); ++k)
+            c.picture(test.files[k], 400 + 10 * (k + 1), 300);
+        const QString typed = c.picture("typed.bmp", 499, 300);
+        c.choose([&](FrmPath& dialog) {
+            dialog.Dir1.setPath(c.folder.path());
+            dialog.txtPath.setText(typed);
+            activate(dialog);
+            c.folders().setFocus();
+            pressKey(c.folders(), Qt::Key_Tab);
+            EXPECT_TRUE(c.files().hasFocus());
+            EXPECT_EQ(dialog.File1.FileName(), test.files[0]);
+            EXPECT_EQ(dialog.txtPath.Text(), c.folder.filePath(test.files[0]));
+            EXPECT_EQ(dialog.Image1.picture().image().size(), QSize(410, 300));
+            for (int k = 0; k < test.downs; ++k) pressKey(c.files(), Qt::Key_Down);
+            EXPECT_EQ(dialog.Image1.picture().image().width(), test.loadedWidth);
+            pressKey(c.files(), Qt::Key_Return);
+            if (dialog.Visible()) dialog.cmdCancel_Click();
+        });
+        EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), test.loadedWidth);
+    }
+}
+
+// Typed letters select the first match at once, but it is previewed only once typing
+// pauses: a damaged file that an early letter matches is never decoded on the way.
+TEST(Chooser, TypeAheadPreviewsOnceTypingPauses) {
+    Chooser c;
+    c.notAPicture("sea.gif");
+    c.picture("sun.bmp", 470, 300);
+    c.picture("sky.bmp", 480, 300);
+    MessageBoxAnswerer boxes;
+    c.choose([&](FrmPath& dialog) {
+        dialog.Dir1.setPath(c.folder.path());
+        c.files().setFocus();
+        pressKey(c.files(), Qt::Key_S, "s");
+        pressKey(c.files(), Qt::Key_U, "u");
+        EXPECT_EQ(dialog.File1.FileName(), "sun.bmp");
+        EXPECT_EQ(dialog.txtPath.Text(), "");  // no Click yet
+        EXPECT_TRUE(spinUntil([&] { return !dialog.Image1.picture().isEmpty(); }));
+        EXPECT_EQ(dialog.Image1.picture().image().size(), QSize(470, 300));
+        EXPECT_TRUE(boxes.seen.empty());
+
+        spin(QApplication::keyboardInputInterval() + 50);  // a name typed afresh
+        pressKey(c.files(), Qt::Key_S, "s");
+        EXPECT_TRUE(spinUntil([&] { return !boxes.seen.empty(); }));
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_TRUE(boxes.seen[0].text.contains("sea.gif")) << boxes.seen[0].text.toStdString();
+
+        // Enter before the pause previews the match and loads it.
+        spin(QApplication::keyboardInputInterval() + 50);
+        pressKey(c.files(), Qt::Key_S, "s");
+        pressKey(c.files(), Qt::Key_K, "k");
+        pressKey(c.files(), Qt::Key_Return);
+        if (dialog.Visible()) dialog.cmdCancel_Click();
+    });
+    EXPECT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 480);
+}
+
+// Files added while the chooser was hidden, or since the folder was opened, are listed
+// when it shows again and when the folder is opened again; the selection stays.
+TEST(Chooser, FilesAreListedAfreshOnShowAndWhenTheFolderOpens) {
+    Chooser c;
+    c.picture("a.bmp", 10, 10);
+    c.choose([&](FrmPath& dialog) {
+        dialog.Dir1.setPath(c.folder.path());
+        c.select("a.bmp");
+        dialog.cmdCancel_Click();
+    });
+    c.picture("b.bmp", 10, 10);
+    c.choose([&](FrmPath& dialog) {
+        EXPECT_EQ(c.fileNames(), (QStringList{"a.bmp", "b.bmp"}));
+        EXPECT_EQ(dialog.File1.FileName(), "a.bmp");
+        c.picture("c.bmp", 10, 10);
+        QListWidget& folders = c.folders();
+        emit folders.itemActivated(folders.currentItem());  // the folder shown, opened again
+        EXPECT_EQ(c.fileNames(), (QStringList{"a.bmp", "b.bmp", "c.bmp"}));
+        EXPECT_EQ(dialog.File1.FileName(), "a.bmp");
+        dialog.cmdCancel_Click();
+    });
 }
 
 // Enter on a folder opens it and the dialog stays; elsewhere it presses OK.
@@ -516,14 +614,14 @@ TEST(Chooser, EnterInTheFolderListOpensTheFolder) {
     bool stayed = false;
     c.choose([&](FrmPath& dialog) {
         dialog.Dir1.setPath(c.folder.path());
-        QListWidget& folders = c.list(dialog.Dir1);
+        QListWidget& folders = c.folders();
         folders.setFocus();
         pressKey(folders, Qt::Key_Down);  // from the current folder to its sub-folder
         ASSERT_EQ(folders.currentItem()->text(), "inner");
         pressKey(folders, Qt::Key_Return);
         stayed = dialog.Visible();
         EXPECT_EQ(dialog.Dir1.Path(), c.folder.filePath("inner"));
-        EXPECT_EQ(c.list(dialog.File1).count(), 1);
+        EXPECT_EQ(dialog.File1.ListCount(), 1);
         dialog.txtPath.setText("in.bmp");  // a bare name, taken in the folder shown
         pressKey(dialog.txtPath.widget(), Qt::Key_Return);
         if (dialog.Visible()) dialog.cmdCancel_Click();
@@ -581,7 +679,7 @@ TEST(Chooser, FolderListScrollsToTheCurrentFolder) {
     for (int k = 0; k < 15; ++k) deep += "/level" + QString::number(k);
     ASSERT_TRUE(QDir().mkpath(deep));
     FrmPath& chooser = c.chooser();
-    QListWidget& folders = c.list(chooser.Dir1);
+    QListWidget& folders = c.folders();
     const auto inSight = [&](const QString& name) {
         const auto found = folders.findItems(name, Qt::MatchExactly);
         return found.size() == 1 &&
