@@ -38,11 +38,7 @@ extern char** environ;
 
 namespace {
 
-using bench::Clock;
-using bench::median;
-using bench::msSince;
-using bench::spin;
-using bench::verdict;
+using namespace bench;
 
 constexpr int kRuns = 5;
 constexpr auto kKeyRepeat = std::chrono::milliseconds(33);  // 30 keys a second

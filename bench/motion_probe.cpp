@@ -43,12 +43,7 @@
 
 namespace {
 
-using bench::Clock;
-using bench::median;
-using bench::msSince;
-using bench::spin;
-using bench::verdict;
-using bench::Watch;
+using namespace bench;
 
 // The same series of tiles on every run, so small and large tiles shuffle alike.
 class FixedRandom : public platform::RandomSource {
