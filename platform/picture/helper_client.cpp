@@ -10,14 +10,7 @@
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_limits.h"
 #include "platform/picture/picture_loader.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PARQUO_HELPER_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PARQUO_HELPER_SANITIZED 1
-#endif
-#endif
+#include "platform/picture/sanitizer.h"
 
 namespace platform::picture {
 namespace {
@@ -25,11 +18,7 @@ namespace {
 // The helper is built like the program, so under AddressSanitizer it cannot live with an
 // address-space limit (the shadow memory alone is terabytes); its allocator keeps the memory
 // bound instead.
-#ifdef PARQUO_HELPER_SANITIZED
-constexpr bool kHelperSanitized = true;
-#else
-constexpr bool kHelperSanitized = false;
-#endif
+constexpr bool kHelperSanitized = kSanitized;
 
 QString helperProgram(const PictureHelperSettings& settings) {
     if (!settings.program.isEmpty()) return settings.program;
@@ -38,6 +27,7 @@ QString helperProgram(const PictureHelperSettings& settings) {
 
 QStringList helperEnvironment(const PictureHelperSettings& settings) {
     QStringList environment = settings.environment;
+    if (!settings.landlock) environment.append(QStringLiteral("PARQUO_HELPER_LANDLOCK=never"));
     if (kHelperSanitized) {
         const qint64 megabytes = settings.memoryBytes >> 20;
         environment.append(QStringLiteral("ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:"
@@ -97,7 +87,8 @@ QString kindArgument(PictureKind kind) {
 
 }  // namespace
 
-QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& path) {
+QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& path,
+                      const std::function<bool()>& isStale) {
     const PictureHelperSettings settings = pictureHelperSettings();
     HelperCommand command;
     command.program = helperProgram(settings);
@@ -110,6 +101,8 @@ QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& 
     command.cpuSeconds = settings.cpuSeconds;
     command.memoryBytes = kHelperSanitized ? 0 : settings.memoryBytes;
     command.timeoutMilliseconds = settings.timeoutMilliseconds;
+    command.landlock = settings.landlock;
+    command.cancelled = isStale;
     const QSize largest(kMaxPictureSide, kMaxPictureSide);
     command.replyBound = fitWithin.isEmpty() ? largest : fitWithin.boundedTo(largest);
 
@@ -123,12 +116,26 @@ QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& 
     if (run.start == HelperRun::Start::NotExecutable)
         raiseNoStart(path, command.program,
                      QT_TRANSLATE_NOOP("Picture", "cannot be run: it is not executable"));
+    if (run.start == HelperRun::Start::NoDescriptors)
+        raiseInvalidPicture(
+            path, QCoreApplication::translate("Picture",
+                                              "cannot be shown now: Parquo has too many files "
+                                              "open to start the picture decoding program."));
+    if (run.cancelled) throw PictureDecodeCancelled();
     if (run.replyState == ReplyReader::State::Malformed)
         raiseInvalidPicture(path, QCoreApplication::translate(
                                       "Picture", "is damaged: decoding it gave no picture."));
     if (run.timedOut) raiseTooLong(path);
     if (!run.exited) {
-        if (run.termSignal == SIGXCPU || run.termSignal == SIGKILL) raiseTooLong(path);
+        // The hard CPU limit is one second above the soft one, which sends SIGXCPU.
+        if (run.termSignal == SIGXCPU ||
+            (run.termSignal == SIGKILL && run.cpuSeconds >= command.cpuSeconds))
+            raiseTooLong(path);
+        if (run.termSignal == SIGKILL)
+            raiseInvalidPicture(
+                path, QCoreApplication::translate("Picture",
+                                                  "could not be decoded: the picture decoding "
+                                                  "program was ended from outside Parquo."));
         raiseInvalidPicture(
             path, QCoreApplication::translate("Picture", "is damaged: decoding it failed."));
     }

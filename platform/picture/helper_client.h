@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 #include "platform/picture/picture_kind.h"
 
@@ -14,7 +15,9 @@ namespace platform::picture {
 
 // Decodes the picture whose open, regular file is `fd` (read from its start), scaled down
 // to fit within `fitWithin` unless that is empty. Throws RuntimeError naming `path` when
-// the helper refuses the file, fails, overruns a limit or answers more than it announced.
-QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& path);
+// the helper refuses the file, fails, overruns a limit or answers more than it announced;
+// PictureDecodeCancelled when `isStale` said true while it ran.
+QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& path,
+                      const std::function<bool()>& isStale = {});
 
 }  // namespace platform::picture

@@ -22,21 +22,38 @@
 #include <span>
 #include <vector>
 
+#include "platform/picture/landlock.h"
+#include "platform/picture/sanitizer.h"
 #include "platform/picture/system_call_filter.h"
+#include "platform/unique_fd.h"
 
 namespace platform::picture {
 namespace {
 
 constexpr int kEventPumpMilliseconds = 10;
+// How long an ended helper may take to go; a process stuck in the kernel is left to a later
+// reap rather than holding the program.
+constexpr int kReapMilliseconds = 1000;
 constexpr int kPipeBytes = 1 << 20;
-// Header, refusal text and any overrun; the picture rows are read straight into it.
+// Header, refusal and any overrun; the picture rows are read straight into the picture.
 constexpr int kScratchBytes = 64 << 10;
 constexpr rlim_t kMaxOpenFiles = 64;
 // Room above today's task count for the helper's own threads (Qt scales images on a few).
 constexpr rlim_t kSpareTasks = 64;
 constexpr int kExecFailed = 127;
 constexpr std::size_t kChildStackBytes = 256 << 10;
-constexpr int kUnconfined = -1;  // on the error pipe: the filter could not be loaded
+constexpr int kUnconfined = -1;  // on the error pipe: the confinement could not be set up
+constexpr int kErrorFd = 3;
+constexpr int kFirstFreeFd = kErrorFd + 1;
+constexpr unsigned kSignalProcessGroup = 1U << 2;  // PIDFD_SIGNAL_PROCESS_GROUP (Linux 6.9)
+
+// What the helper may read and run until it confines itself further: the system's
+// libraries, Qt's plugins, fonts and their configuration, and the helper's own program.
+const QStringList kSystemReadable = {
+    QStringLiteral("/etc/ld.so.cache"), QStringLiteral("/etc/fonts"),
+    QStringLiteral("/var/cache/fontconfig"), QStringLiteral("/sys/devices/system/cpu")};
+const QStringList kSystemExecutable = {QStringLiteral("/usr"), QStringLiteral("/lib"),
+                                       QStringLiteral("/lib64")};
 
 // All tasks on the system now, from /proc/loadavg's "running/total" field: a user's own
 // count is below it, so the helper can start threads but never flood the process table.
@@ -51,17 +68,18 @@ rlim_t taskLimit() {
 }
 
 struct ChildSetup {
-    const char* program;
     char* const* argv;
     char* const* envp;
+    int programFd;
     int inputFd;
     int replyFd;
     int errorFd;
     int nullFd;
+    int landlockRuleset;  // -1: none
     rlimit cpu;
     rlimit addressSpace;  // rlim_cur 0: none
     rlimit tasks;
-    const sock_fprog* filter;
+    std::span<sock_filter> filter;
 };
 
 void setLimit(int resource, rlim_t value) {
@@ -69,12 +87,27 @@ void setLimit(int resource, rlim_t value) {
     setrlimit(resource, &limit);
 }
 
-// Runs in the child before exec, on its own stack but in the program's memory (as
-// vfork): only async-signal-safe calls that change nothing but the child itself. Every
-// signal is blocked on entry; none of the program's handlers may run here.
+[[noreturn]] void failChild(int error) {
+    (void)!write(kErrorFd, &error, sizeof error);
+    _exit(kExecFailed);
+}
+
+// Landlock from the outside: reads of the system's files only, signals and abstract sockets
+// within the helper. The sanitizer runtime reads its own process's memory map.
+bool restrictFileSystem(const ChildSetup& setup) {
+    if (setup.landlockRuleset < 0) return true;
+    if (kSanitized) allowReading(setup.landlockRuleset, "/proc/self");
+    return restrictSelf(setup.landlockRuleset);
+}
+
+// Runs in the child before exec, on its own stack but in the program's memory (as vfork):
+// only async-signal-safe calls that change nothing but the child itself and the filter
+// copy made for it. Every signal is blocked on entry; none of the program's handlers may
+// run here.
 int runChild(void* argument) {
     const ChildSetup& setup = *static_cast<const ChildSetup*>(argument);
-    setpgid(0, 0);
+    // Its own session: no controlling terminal, and no way into the program's group.
+    setsid();
     for (int number = 1; number < NSIG; ++number) {
         struct sigaction action {};
         if (sigaction(number, nullptr, &action) != 0) continue;
@@ -87,11 +120,15 @@ int runChild(void* argument) {
     dup2(setup.inputFd, STDIN_FILENO);
     dup2(setup.replyFd, STDOUT_FILENO);
     dup2(setup.nullFd, STDERR_FILENO);
-    constexpr int kErrorFd = 3;
     dup2(setup.errorFd, kErrorFd);
     fcntl(kErrorFd, F_SETFD, FD_CLOEXEC);
-    if (syscall(SYS_close_range, kErrorFd + 1, ~0U, 0) != 0) {
-        for (int fd = kErrorFd + 1; fd < 65536; ++fd) close(fd);
+    if (dup3(setup.programFd, kHelperProgramFd, O_CLOEXEC) != kHelperProgramFd) failChild(errno);
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || !restrictFileSystem(setup))
+        failChild(kUnconfined);
+    if (syscall(SYS_close_range, kFirstFreeFd, kHelperProgramFd - 1, 0) != 0 ||
+        syscall(SYS_close_range, kHelperProgramFd + 1, ~0U, 0) != 0) {
+        for (int fd = kFirstFreeFd; fd < 65536; ++fd)
+            if (fd != kHelperProgramFd) close(fd);
     }
     setrlimit(RLIMIT_CPU, &setup.cpu);
     if (setup.addressSpace.rlim_cur != 0) setrlimit(RLIMIT_AS, &setup.addressSpace);
@@ -102,17 +139,13 @@ int runChild(void* argument) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    // Held from its first instruction, whatever the program at `program` turns out to be.
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, setup.filter) != 0) {
-        const int unconfined = kUnconfined;
-        (void)!write(kErrorFd, &unconfined, sizeof unconfined);
-        _exit(kExecFailed);
-    }
-    execve(setup.program, setup.argv, setup.envp);
-    const int error = errno;
-    (void)!write(kErrorFd, &error, sizeof error);
-    _exit(kExecFailed);
+    // Held from its first instruction, whatever the program at the helper's path turns out
+    // to be.
+    setFilterProcess(setup.filter, static_cast<pid_t>(syscall(SYS_getpid)));
+    const sock_fprog filter{static_cast<unsigned short>(setup.filter.size()), setup.filter.data()};
+    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) failChild(kUnconfined);
+    syscall(SYS_execveat, kHelperProgramFd, "", setup.argv, setup.envp, AT_EMPTY_PATH);
+    failChild(errno);
 }
 
 // Starts the child as vfork does, sharing the program's memory until its exec instead of
@@ -130,7 +163,7 @@ pid_t spawnChild(const ChildSetup& setup) {
     return pid;
 }
 
-// Keeps the encoded strings alive for the argv/envp arrays handed to execve.
+// Keeps the encoded strings alive for the argv/envp arrays handed to exec.
 struct CStrings {
     std::vector<QByteArray> strings;
     std::vector<char*> pointers;
@@ -141,12 +174,32 @@ struct CStrings {
     }
 };
 
-HelperRun::Start checkRunnable(const QByteArray& program) {
-    struct stat info {};
-    if (stat(program.constData(), &info) != 0) return HelperRun::Start::Missing;
-    if (!S_ISREG(info.st_mode) || access(program.constData(), X_OK) != 0)
-        return HelperRun::Start::NotExecutable;
-    return HelperRun::Start::Started;
+HelperRun::Start startFailure(int error) {
+    if (error == ENOENT || error == ENOTDIR) return HelperRun::Start::Missing;
+    if (error == EMFILE || error == ENFILE) return HelperRun::Start::NoDescriptors;
+    if (error == kUnconfined) return HelperRun::Start::Unconfined;
+    return HelperRun::Start::NotExecutable;
+}
+
+// A descriptor for the child numbered above the ones it is dup'ed onto, so that setting up
+// one of them never overwrites another.
+UniqueFd aboveStandardFds(UniqueFd fd) {
+    if (!fd.valid() || fd.get() >= kFirstFreeFd) return fd;
+    return UniqueFd(fcntl(fd.get(), F_DUPFD_CLOEXEC, kFirstFreeFd));
+}
+
+struct Pipe {
+    UniqueFd readEnd;
+    UniqueFd writeEnd;
+    int error = 0;
+};
+
+Pipe makePipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return Pipe{{}, {}, errno};
+    Pipe made{aboveStandardFds(UniqueFd(ends[0])), aboveStandardFds(UniqueFd(ends[1])), 0};
+    if (!made.readEnd.valid() || !made.writeEnd.valid()) made.error = EMFILE;
+    return made;
 }
 
 void pumpPaintEvents() {
@@ -155,123 +208,196 @@ void pumpPaintEvents() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void recordExit(HelperRun& run, int status) {
+// Helpers that did not go within kReapMilliseconds of their kill; reaped when they do.
+std::vector<pid_t> stragglers;
+
+void reapStragglers() {
+    std::erase_if(stragglers, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+// A started helper: ended through its pidfd, with everything in its session, before it is
+// reaped, so that neither signal can reach a process that took over its number.
+class ChildProcess {
+public:
+    explicit ChildProcess(pid_t pid)
+        : pid_(pid), pidfd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
+    ~ChildProcess() { end(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    int pidfd() const { return pidfd_.get(); }
+
+    // Whether it has ended; it stays unreaped until end().
+    bool hasEnded() const {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid_;
+    }
+
+    // Kills it and its group, then reaps it within a bound. False when it would not go.
+    bool end() {
+        if (reaped_ || pid_ <= 0) return reaped_;
+        signal(0);
+        signal(kSignalProcessGroup);
+        QElapsedTimer clock;
+        clock.start();
+        while (!reap()) {
+            const qint64 left = kReapMilliseconds - clock.elapsed();
+            if (left <= 0) {
+                stragglers.push_back(pid_);
+                pid_ = -1;
+                return false;
+            }
+            if (pidfd_.valid()) {
+                pollfd poller{pidfd_.get(), POLLIN, 0};
+                poll(&poller, 1, static_cast<int>(left));
+            } else {
+                usleep(1000);
+            }
+        }
+        return true;
+    }
+
+    int status() const { return status_; }
+    double cpuSeconds() const {
+        const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+        return seconds(usage_.ru_utime) + seconds(usage_.ru_stime);
+    }
+
+private:
+    void signal(unsigned flags) {
+        if (pidfd_.valid() &&
+            syscall(SYS_pidfd_send_signal, pidfd_.get(), SIGKILL, nullptr, flags) == 0)
+            return;
+        // No pidfd (or no group signalling): safe all the same while it is not reaped.
+        kill(flags == 0 ? pid_ : -pid_, SIGKILL);
+    }
+
+    bool reap() {
+        reaped_ = wait4(pid_, &status_, WNOHANG, &usage_) == pid_;
+        return reaped_;
+    }
+
+    pid_t pid_;
+    UniqueFd pidfd_;
+    bool reaped_ = false;
+    int status_ = 0;
+    rusage usage_{};
+};
+
+void recordExit(HelperRun& run, const ChildProcess& child) {
+    const int status = child.status();
     run.exited = WIFEXITED(status);
     run.exitCode = run.exited ? WEXITSTATUS(status) : 0;
     run.termSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.cpuSeconds = child.cpuSeconds();
+}
+
+// Reads the reply until the helper's end, the timeout, a cancel or a malformed reply.
+void readReply(const HelperCommand& command, int replyFd, const ChildProcess& child,
+               ReplyReader& reply, HelperRun& run) {
+    fcntl(replyFd, F_SETFL, O_NONBLOCK);
+    std::vector<char> scratch(kScratchBytes);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastPump = 0;
+    bool ended = false;
+    for (;;) {
+        const qint64 left = command.timeoutMilliseconds - clock.elapsed();
+        if (left <= 0) {
+            run.timedOut = true;
+            return;
+        }
+        pollfd pollers[2] = {{replyFd, POLLIN, 0}, {child.pidfd(), POLLIN, 0}};
+        const nfds_t count = ended || child.pidfd() < 0 ? 1 : 2;
+        const int wait = static_cast<int>(std::min<qint64>(left, kEventPumpMilliseconds));
+        const int ready = poll(pollers, count, wait);
+        if (pollers[0].revents != 0) {
+            // The picture's rows go straight into it; the rest through the scratch buffer.
+            const std::span<char> room = reply.pictureRoom();
+            const bool direct = !room.empty();
+            const ssize_t got = direct ? read(replyFd, room.data(), room.size())
+                                       : read(replyFd, scratch.data(), scratch.size());
+            if (got == 0) return;  // every writer is gone
+            const ReplyReader::State state = got < 0 ? reply.state()
+                                             : direct
+                                                 ? reply.tookIntoRoom(got)
+                                                 : reply.feed(QByteArrayView(scratch.data(), got));
+            if (state == ReplyReader::State::Malformed) return;
+        } else if (ready == 0 && ended) {
+            return;  // the helper ended and only a straggler of its session holds the pipe
+        }
+        if (!ended) ended = child.hasEnded();
+        if (clock.elapsed() - lastPump >= kEventPumpMilliseconds) {
+            pumpPaintEvents();
+            lastPump = clock.elapsed();
+            if (command.cancelled && command.cancelled()) {
+                run.cancelled = true;
+                return;
+            }
+        }
+    }
 }
 
 }  // namespace
 
 HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
     HelperRun run;
+    reapStragglers();
+    static const std::vector<sock_filter> filterProgram = spawnFilter();
+    if (filterProgram.empty()) return run.start = HelperRun::Start::Unconfined, run;
     const QByteArray program = QFile::encodeName(command.program);
-    run.start = checkRunnable(program);
-    if (run.start != HelperRun::Start::Started) return run;
+    struct stat info {};
+    if (stat(program.constData(), &info) != 0) return run.start = startFailure(errno), run;
+    if (!S_ISREG(info.st_mode) || access(program.constData(), X_OK) != 0)
+        return run.start = HelperRun::Start::NotExecutable, run;
+    const UniqueFd programFd =
+        aboveStandardFds(UniqueFd(open(program.constData(), O_PATH | O_CLOEXEC)));
+    if (!programFd.valid()) return run.start = startFailure(errno), run;
 
     const CStrings argv(QStringList{command.program} + command.arguments);
     const CStrings envp(command.environment);
-    int replyPipe[2];
-    int errorPipe[2];
-    if (pipe2(replyPipe, O_CLOEXEC) != 0) return run.start = HelperRun::Start::NotExecutable, run;
-    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        close(replyPipe[0]);
-        close(replyPipe[1]);
-        return run.start = HelperRun::Start::NotExecutable, run;
-    }
-    const int nullFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    fcntl(replyPipe[0], F_SETPIPE_SZ, kPipeBytes);
+    Pipe replyPipe = makePipe();
+    Pipe errorPipe = makePipe();
+    UniqueFd nullFd = aboveStandardFds(UniqueFd(open("/dev/null", O_WRONLY | O_CLOEXEC)));
+    for (const int error : {replyPipe.error, errorPipe.error, nullFd.valid() ? 0 : errno})
+        if (error != 0) return run.start = startFailure(error), run;
+    UniqueFd ruleset;
+    if (command.landlock)
+        ruleset = aboveStandardFds(
+            landlockRuleset(kSystemReadable, kSystemExecutable + QStringList{command.program}));
+    fcntl(replyPipe.readEnd.get(), F_SETPIPE_SZ, kPipeBytes);
     const rlim_t cpu = static_cast<rlim_t>(command.cpuSeconds);
     const rlim_t memory = static_cast<rlim_t>(command.memoryBytes);
     const rlim_t tasks = taskLimit();
-    static const std::vector<sock_filter> filterProgram = systemCallFilterForSpawn();
-    if (filterProgram.empty()) {
-        close(replyPipe[0]);
-        close(replyPipe[1]);
-        close(errorPipe[0]);
-        close(errorPipe[1]);
-        if (nullFd >= 0) close(nullFd);
-        run.start = HelperRun::Start::Unconfined;
-        return run;
-    }
-    const sock_fprog filter{static_cast<unsigned short>(filterProgram.size()),
-                            const_cast<sock_filter*>(filterProgram.data())};
-    const ChildSetup setup{program.constData(),
-                           argv.pointers.data(),
+    std::vector<sock_filter> filter = filterProgram;  // the child writes its own id into it
+    const ChildSetup setup{argv.pointers.data(),
                            envp.pointers.data(),
+                           programFd.get(),
                            command.inputFd,
-                           replyPipe[1],
-                           errorPipe[1],
-                           nullFd,
+                           replyPipe.writeEnd.get(),
+                           errorPipe.writeEnd.get(),
+                           nullFd.get(),
+                           ruleset.valid() ? ruleset.get() : -1,
                            rlimit{cpu, cpu + 1},
                            rlimit{memory, memory},
                            rlimit{tasks, tasks},
-                           &filter};
+                           filter};
     const pid_t pid = spawnChild(setup);
-    close(replyPipe[1]);
-    close(errorPipe[1]);
-    if (nullFd >= 0) close(nullFd);
-    if (pid < 0) {
-        close(replyPipe[0]);
-        close(errorPipe[0]);
-        run.start = HelperRun::Start::NotExecutable;
-        return run;
-    }
-    setpgid(pid, pid);  // also here, so that the kill below never misses the group
+    replyPipe.writeEnd.reset();
+    errorPipe.writeEnd.reset();
+    if (pid < 0) return run.start = startFailure(errno), run;
+    ChildProcess child(pid);
 
-    int execError = 0;
-    const bool execFailed = read(errorPipe[0], &execError, sizeof execError) == sizeof execError;
-    close(errorPipe[0]);
-    if (execFailed) {
-        close(replyPipe[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.start =
-            execError == ENOENT ? HelperRun::Start::Missing : HelperRun::Start::NotExecutable;
-        return run;
+    // The child has exec'd (the pipe's end closed with it) or written why it could not.
+    int startError = 0;
+    if (read(errorPipe.readEnd.get(), &startError, sizeof startError) == sizeof startError) {
+        child.end();
+        return run.start = startFailure(startError), run;
     }
-
-    fcntl(replyPipe[0], F_SETFL, O_NONBLOCK);
-    std::vector<char> scratch(kScratchBytes);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastPump = 0;
-    bool reaped = false;
-    int status = 0;
-    for (;;) {
-        const qint64 left = command.timeoutMilliseconds - clock.elapsed();
-        if (left <= 0) {
-            run.timedOut = true;
-            break;
-        }
-        pollfd poller{replyPipe[0], POLLIN, 0};
-        const int ready =
-            poll(&poller, 1, static_cast<int>(std::min<qint64>(left, kEventPumpMilliseconds)));
-        if (ready > 0) {
-            // The picture's rows go straight into it; the rest through the scratch buffer.
-            const std::span<char> room = reply.pictureRoom();
-            const bool direct = !room.empty();
-            const ssize_t got = direct ? read(replyPipe[0], room.data(), room.size())
-                                       : read(replyPipe[0], scratch.data(), scratch.size());
-            if (got == 0) break;  // every writer is gone
-            const ReplyReader::State state = got < 0 ? reply.state()
-                                             : direct
-                                                 ? reply.tookIntoRoom(got)
-                                                 : reply.feed(QByteArrayView(scratch.data(), got));
-            if (state == ReplyReader::State::Malformed) break;
-        } else if (ready == 0 && reaped) {
-            break;  // the helper ended and only a straggler of its group holds the pipe
-        }
-        if (!reaped && waitpid(pid, &status, WNOHANG) == pid) reaped = true;
-        if (clock.elapsed() - lastPump >= kEventPumpMilliseconds) {
-            pumpPaintEvents();
-            lastPump = clock.elapsed();
-        }
-    }
-    kill(-pid, SIGKILL);  // the whole group: nothing the helper started outlives it
-    close(replyPipe[0]);
-    if (!reaped) waitpid(pid, &status, 0);
-    recordExit(run, status);
+    readReply(command, replyPipe.readEnd.get(), child, reply, run);
+    child.end();
+    recordExit(run, child);
     run.replyState = reply.state();
     return run;
 }

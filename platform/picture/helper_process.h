@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Starts a helper program confined from the outside (its own process group, an empty
-// environment, only its pipes, resource limits) and reads its bounded reply.
+// Starts a helper program confined from the outside (its own session, an empty environment,
+// only its pipes, resource limits, Landlock and an allow-list system call filter from its
+// first instruction) and reads its bounded reply.
 #pragma once
 
 #include <sys/types.h>
 
 #include <QSize>
 #include <QStringList>
+#include <functional>
 
 #include "platform/picture/helper_reply.h"
 
@@ -20,21 +22,28 @@ struct HelperCommand {
     int cpuSeconds = 3;
     qint64 memoryBytes = 0;  // address-space limit; 0: none
     int timeoutMilliseconds = 5000;
-    QSize replyBound;  // the largest picture the reply may hold
+    QSize replyBound;      // the largest picture the reply may hold
+    bool landlock = true;  // false: confined as on a kernel without Landlock (for tests)
+    // Asked while the helper runs: true ends it at once (its decode is no longer wanted).
+    std::function<bool()> cancelled;
 };
 
 struct HelperRun {
-    enum class Start { Started, Missing, NotExecutable, Unconfined } start = Start::Started;
+    enum class Start { Started, Missing, NotExecutable, Unconfined, NoDescriptors };
+    Start start = Start::Started;
     bool timedOut = false;
+    bool cancelled = false;
     bool exited = false;  // normally, with exitCode; else killed by termSignal
     int exitCode = 0;
     int termSignal = 0;
+    double cpuSeconds = 0;  // what the helper used
     ReplyReader::State replyState = ReplyReader::State::Reading;
 };
 
-// Runs the helper to its end, or kills its whole process group at the timeout or as soon
-// as its reply overruns. Meanwhile queued paint and window-system events other than user
-// input are handled, so that windows keep drawing themselves.
+// Runs the helper to its end, or ends it (and anything in its session) at the timeout, on
+// cancel, or as soon as its reply overruns. Every wait is bounded, also the one after the
+// kill. Meanwhile queued paint and window-system events other than user input are handled,
+// so that windows keep drawing themselves.
 HelperRun runHelper(const HelperCommand& command, ReplyReader& reply);
 
 }  // namespace platform::picture

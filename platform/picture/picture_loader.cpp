@@ -59,11 +59,11 @@ void keep(const QString& path, const FileVersion& version, QSize fit, const QIma
 
 }  // namespace
 
-QImage loadPictureFile(const QString& path, QSize fitWithin) {
+QImage loadPictureFile(const QString& path, QSize fitWithin, const std::function<bool()>& isStale) {
     const PictureFile file(path);
     if (auto image = keptPicture(path, file.version(), fitWithin)) return *image;
     const PictureKind kind = checkedKind(file, path);
-    QImage image = decodeInHelper(file.fd(), kind, fitWithin, path);
+    QImage image = decodeInHelper(file.fd(), kind, fitWithin, path, isStale);
     keep(path, file.version(), fitWithin, image);
     return image;
 }

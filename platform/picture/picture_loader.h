@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
 
 #include "platform/runtime_error.h"
 
@@ -17,8 +19,20 @@ namespace platform::picture {
 // Every kind is decoded by parquo-picture-helper, a confined process with bounded time,
 // memory and reply; metafiles are drawn on white at their natural size. A picture larger
 // than a non-empty `fitWithin` comes back scaled down to fit it, aspect kept. The last
-// picture decoded is kept while its file is unchanged, so loading it again costs nothing.
-QImage loadPictureFile(const QString& path, QSize fitWithin = {});
+// picture decoded is kept while its file is unchanged (same file, size, modification and
+// change times, and the same `fitWithin`), so loading it again costs nothing and gives the
+// same image: the chooser's preview, OK, the clipper and the viewer share one decode.
+// `isStale` is asked while the helper decodes, every few milliseconds: when it says true the
+// helper is ended at once and PictureDecodeCancelled is thrown.
+QImage loadPictureFile(const QString& path, QSize fitWithin = {},
+                       const std::function<bool()>& isStale = {});
+
+// Thrown by loadPictureFile() when its `isStale` ended the decode: the caller wants another
+// picture now, so there is nothing to report.
+class PictureDecodeCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "The picture was no longer wanted."; }
+};
 
 // The same for a picture that comes with the program: raster kinds are decoded in the
 // program itself, which starts faster.
@@ -34,6 +48,8 @@ struct PictureHelperSettings {
     qint64 memoryBytes = qint64{1} << 30;
     // "NAME=value" entries: the helper's whole environment (tests steer fake helpers).
     QStringList environment;
+    // False confines the helper as on a kernel without Landlock (tests see what holds then).
+    bool landlock = true;
 };
 
 PictureHelperSettings pictureHelperSettings();

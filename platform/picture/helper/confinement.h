@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Confines parquo-picture-helper before it reads a byte of the picture: no new privileges,
-// a system call filter that refuses sockets, exec, new processes and opening files for
-// writing, and, where the kernel has Landlock, file reads only beneath the given folders.
+// where the kernel has Landlock file reads only beneath the given folders and signals and
+// abstract sockets only within the helper, and a system call filter that allows only what
+// decoding needs (no opening of files at all where Landlock is missing).
 #pragma once
 
 #include <QStringList>
 
 namespace platform::picture {
 
-// False when the process could not be confined; it must then not go on.
-bool confineHelper(const QStringList& readableFolders);
+enum class LandlockUse { WhereThereIs, Never };
+
+// False when the process could not be confined; it must then not go on. With
+// LandlockUse::Never it confines itself as on a kernel without Landlock.
+bool confineHelper(const QStringList& readableFolders,
+                   LandlockUse landlock = LandlockUse::WhereThereIs);
 
 }  // namespace platform::picture

@@ -205,8 +205,12 @@ int main(int argc, char** argv) {
         app = std::make_unique<QCoreApplication>(argc, argv);
         loadDecoder(kind);
     }
-    if (!platform::picture::confineHelper(platform::picture::isMetafile(kind) ? fontFolders()
-                                                                              : QStringList{}))
+    // Tests see what holds without Landlock.
+    const auto landlock = qgetenv("PARQUO_HELPER_LANDLOCK") == "never"
+                              ? platform::picture::LandlockUse::Never
+                              : platform::picture::LandlockUse::WhereThereIs;
+    if (!platform::picture::confineHelper(
+            platform::picture::isMetafile(kind) ? fontFolders() : QStringList{}, landlock))
         finish(HelperStatus::Unconfined);
 
     QByteArray bytes = readInput();
