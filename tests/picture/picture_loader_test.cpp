@@ -25,8 +25,8 @@ namespace {
 // Sizes read from each file's own header: the raster sizes from the BMP/GIF/JPEG/ICO
 // headers (for ICO and CUR the 32 x 32 entry, else the largest), the metafile sizes from
 // the EMF frame (hundredths of a millimetre) or the placeable WMF bounds and units per inch,
-// at 96 pixels per inch. The three WMFs without a placeable header take the extent of
-// their drawing at the same resolution.
+// at 96 pixels per inch. The three WMFs without a placeable header take the window they set,
+// in twips, or (text.wmf, which sets none) the extent of their drawing in pixels.
 const std::map<QString, QSize> kGoodSizes = {
     {"bmp/bmpsuite-pal1.bmp", {127, 64}},
     {"bmp/bmpsuite-pal4.bmp", {127, 64}},
@@ -125,10 +125,10 @@ const std::map<QString, QSize> kGoodSizes = {
     {"wmf/libwmf-fjftest.wmf", {794, 1123}},
     {"wmf/libwmf-formula1.wmf", {222, 41}},
     {"wmf/libwmf-fulltest.wmf", {1056, 816}},
-    {"wmf/libwmf-p0000001.wmf", {352, 109}},
-    {"wmf/libwmf-p0000016.wmf", {539, 36}},
+    {"wmf/libwmf-p0000001.wmf", {320, 119}},
+    {"wmf/libwmf-p0000016.wmf", {546, 41}},
     {"wmf/libwmf-sample2.wmf", {300, 129}},
-    {"wmf/libwmf-text.wmf", {337, 453}},
+    {"wmf/libwmf-text.wmf", {335, 340}},
     {"wmf/pillow-drawing.wmf", {110, 110}},
     {"wmf/uemf-test_libuemf_ref.wmf", {1122, 794}},
 };

@@ -80,4 +80,47 @@ double differenceFromReference(const QImage& image, const QString& referenceName
     return double(total) / (3.0 * expected.width() * expected.height());
 }
 
+namespace {
+
+// Whether every pixel within `radius` of (x, y) has nearly the colour of (x, y).
+bool flatAround(const QImage& image, int x, int y, int radius) {
+    constexpr int kFlatness = 24;
+    const QRgb centre = image.pixel(x, y);
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) continue;
+            const QRgb other = image.pixel(px, py);
+            if (std::abs(qRed(other) - qRed(centre)) + std::abs(qGreen(other) - qGreen(centre)) +
+                    std::abs(qBlue(other) - qBlue(centre)) >
+                kFlatness)
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+double maskedDifference(const QImage& image, const QString& referencePath) {
+    constexpr int kEdgeRadius = 2;
+    const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_RGB32);
+    if (reference.isNull()) return -1;
+    QImage actual = overWhite(image);
+    if (actual.size() != reference.size())
+        actual = actual.scaled(reference.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 total = 0, counted = 0;
+    for (int y = 0; y < reference.height(); ++y) {
+        for (int x = 0; x < reference.width(); ++x) {
+            if (!flatAround(reference, x, y, kEdgeRadius) || !flatAround(actual, x, y, kEdgeRadius))
+                continue;
+            const QRgb a = reference.pixel(x, y), b = actual.pixel(x, y);
+            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                     std::abs(qBlue(a) - qBlue(b));
+            ++counted;
+        }
+    }
+    return counted == 0 ? -1 : double(total) / (3.0 * counted);
+}
+
 }  // namespace picture_test

@@ -17,4 +17,10 @@ void useBuiltHelper();
 // stored reference rendering, both composed over white.
 double differenceFromReference(const QImage& image, const QString& referenceName);
 
+// Mean absolute difference per channel (0-255) between `image`, scaled to the reference's
+// size, and the reference picture at `referencePath`, over the pixels that lie inside a
+// flat area of both (edges and antialiased text are left out). Negative when the reference
+// is missing or nothing is flat.
+double maskedDifference(const QImage& image, const QString& referencePath);
+
 }  // namespace picture_test

@@ -16,14 +16,14 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
 #include "platform/picture/helper/confinement.h"
-#include "platform/picture/helper/metafile_svg.h"
+#include "platform/picture/helper/metafile_fonts.h"
+#include "platform/picture/helper/metafile_player.h"
 #include "platform/picture/helper_reply.h"
 #include "platform/picture/metafile_header.h"
 #include "platform/picture/picture_error.h"
@@ -102,41 +102,18 @@ QByteArray readInput() {
     }
 }
 
-QSize checkedSize(const platform::picture::PixelSize& size) {
-    if (!platform::picture::fitsPictureLimits(size.width, size.height))
+// Draws a metafile with the helper's own player.
+QImage drawnMetafile(PictureKind kind, const QByteArray& bytes, QSize fitWithin) {
+    try {
+        return platform::picture::drawMetafile(kind, bytes, fitWithin);
+    } catch (const platform::picture::MetafileDamaged&) {
+        finish(HelperStatus::Damaged);
+    } catch (const platform::picture::MetafileTooLarge&) {
         finish(HelperStatus::TooLarge);
-    return QSize(static_cast<int>(size.width), static_cast<int>(size.height));
-}
-
-platform::picture::SvgDrawing drawingOf(PictureKind kind, QByteArray& bytes) {
-    const auto natural = platform::picture::metafileNaturalSize(kind, bytes);
-    if (kind == PictureKind::Emf) {
-        if (!natural) finish(HelperStatus::Damaged);
-        const QSize size = checkedSize(*natural);
-        auto svg = platform::picture::emfToSvg(bytes, size);
-        if (!svg) finish(HelperStatus::Damaged);
-        return {*svg, size};
+    } catch (const platform::picture::MetafileUnsupported&) {
+        refuse({platform::ErrorCode::InvalidPicture,
+                QStringLiteral("draws with records Parquo cannot show.")});
     }
-    std::optional<QSize> size;
-    if (natural) size = checkedSize(*natural);
-    auto drawing = platform::picture::wmfToSvg(bytes, size);
-    if (!drawing) finish(HelperStatus::Damaged);
-    checkedSize({drawing->size.width(), drawing->size.height()});
-    return *drawing;
-}
-
-// Metafiles are drawn straight at the size they are shown at.
-QImage render(const platform::picture::SvgDrawing& drawing, QSize fitWithin) {
-    QSvgRenderer renderer(drawing.svg);
-    if (!renderer.isValid()) finish(HelperStatus::Damaged);
-    const QSize size = platform::picture::fittedWithin(drawing.size, fitWithin);
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull()) finish(HelperStatus::OutOfMemory);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
-    painter.end();
-    return image;
 }
 
 // Ends the helper while the picture is still alive: its pages are lent to the pipe.
@@ -150,18 +127,9 @@ QImage render(const platform::picture::SvgDrawing& drawing, QSize fitWithin) {
     finish(HelperStatus::Drawn);
 }
 
-// Fonts, and the C library's text converters, are read while a metafile draws its text;
-// nothing else is read once confined.
-QStringList fontFolders() {
-    QStringList folders = {QStringLiteral("/usr/share/fonts"),
-                           QStringLiteral("/usr/local/share/fonts"),
-                           QStringLiteral("/usr/share/fontconfig"),
-                           QStringLiteral("/usr/share/libwmf"),
-                           QStringLiteral("/etc/fonts"),
-                           QStringLiteral("/var/cache/fontconfig"),
-                           QStringLiteral("/usr/lib/x86_64-linux-gnu/gconv"),
-                           QStringLiteral("/usr/lib/aarch64-linux-gnu/gconv"),
-                           QStringLiteral("/usr/lib/gconv")};
+// The fonts metafile text needs are opened before confinement; nothing is read after it.
+QStringList readableFolders() {
+    QStringList folders;
 #if defined(__SANITIZE_ADDRESS__)
     folders << QStringLiteral("/proc/self");  // the sanitizer reads its own memory map
 #endif
@@ -199,8 +167,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
     if (platform::picture::isMetafile(kind)) {
-        // Fonts are looked up only when a drawing has text, within the folders allowed below.
         app = std::make_unique<QGuiApplication>(argc, argv);
+        platform::picture::prepareMetafileDrawing();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
         loadDecoder(kind);
@@ -209,14 +177,13 @@ int main(int argc, char** argv) {
     const auto landlock = qgetenv("PARQUO_HELPER_LANDLOCK") == "never"
                               ? platform::picture::LandlockUse::Never
                               : platform::picture::LandlockUse::WhereThereIs;
-    if (!platform::picture::confineHelper(
-            platform::picture::isMetafile(kind) ? fontFolders() : QStringList{}, landlock))
+    if (!platform::picture::confineHelper(readableFolders(), landlock))
         finish(HelperStatus::Unconfined);
 
     QByteArray bytes = readInput();
     if (platform::picture::pictureKindOf(bytes) != kind) finish(HelperStatus::Damaged);
     if (platform::picture::isMetafile(kind)) {
-        writePictureAndFinish(render(drawingOf(kind, bytes), fitWithin));
+        writePictureAndFinish(drawnMetafile(kind, bytes, fitWithin));
     } else {
         try {
             writePictureAndFinish(platform::picture::decodeRasterPicture(bytes, kind, fitWithin));

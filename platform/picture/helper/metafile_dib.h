@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The device-independent bitmaps inside metafile records, as pictures.
+#pragma once
+
+#include <QImage>
+
+#include "platform/picture/helper/metafile_bytes.h"
+
+namespace platform::picture {
+
+// A bitmap given as its header with colour table and, apart, its pixels. A null picture
+// for what cannot be drawn (a compression the player does not know); MetafileDamaged when
+// the pixels claimed are not there.
+QImage dibImage(const RecordBytes& header, const RecordBytes& bits);
+
+// A packed bitmap: header, colour table and pixels one after the other.
+QImage packedDibImage(const RecordBytes& packed);
+
+}  // namespace platform::picture
