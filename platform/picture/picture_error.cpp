@@ -21,9 +21,12 @@ constexpr const char* kTooManyScansReason =
                       "has more than %1 scans of JPEG data, far more than any camera or editor "
                       "writes: it is damaged or hostile.");
 
+constexpr const char* kUnshownRecordsReason =
+    QT_TRANSLATE_NOOP("Picture", "draws with records Parquo cannot show.");
+
 // Every reason a decoder in the helper can give.
 constexpr const char* kDecoderReasons[] = {kDamagedReason, kEndsEarlyReason, kTooManyScansReason,
-                                           kTooLargeReason};
+                                           kTooLargeReason, kUnshownRecordsReason};
 
 QString translated(const char* reason) {
     return QCoreApplication::translate("Picture", reason);
@@ -73,6 +76,10 @@ QString endsEarlyReason(PictureKind kind) {
 
 QString tooManyScansReason(int most) {
     return translated(kTooManyScansReason).arg(most);
+}
+
+QString unshownRecordsReason() {
+    return QLatin1String(kUnshownRecordsReason);
 }
 
 QString translatedReason(const QString& reason) {

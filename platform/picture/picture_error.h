@@ -39,4 +39,7 @@ QString tooManyScansReason(int most);
 // against the decoders' reasons and translated with the same values.
 QString translatedReason(const QString& reason);
 
+// "draws with records Parquo cannot show." (a metafile whose drawing the player leaves out)
+QString unshownRecordsReason();
+
 }  // namespace platform::picture

@@ -32,11 +32,10 @@ QByteArray emfRecord(quint32 type, const QByteArray& payload = {}) {
 
 // A 100 x 80 pixel EMF holding `records`, with its end record.
 QByteArray emf(const QByteArray& records) {
-    QByteArray header = u32(1) + u32(108) + u32(0) + u32(0) + u32(99) + u32(79) + u32(0) +
-                        u32(0) + u32(2646) + u32(2117) + u32(0x464D4520) + u32(0x10000) +
-                        u32(0) + u32(0) + u16(8) + u16(0) + u32(0) + u32(0) + u32(0) +
-                        u32(960) + u32(960) + u32(254) + u32(254) + u32(0) + u32(0) + u32(0) +
-                        u32(254000) + u32(254000);
+    QByteArray header = u32(1) + u32(108) + u32(0) + u32(0) + u32(99) + u32(79) + u32(0) + u32(0) +
+                        u32(2646) + u32(2117) + u32(0x464D4520) + u32(0x10000) + u32(0) + u32(0) +
+                        u16(8) + u16(0) + u32(0) + u32(0) + u32(0) + u32(960) + u32(960) +
+                        u32(254) + u32(254) + u32(0) + u32(0) + u32(0) + u32(254000) + u32(254000);
     return header + records + emfRecord(14, u32(0) + u32(16) + u32(20));
 }
 
@@ -54,8 +53,8 @@ QByteArray plusHeader() {
 
 // A placeable 100 x 80 WMF holding `records`.
 QByteArray wmf(const QByteArray& records) {
-    QByteArray placeable = u32(0x9AC6CDD7) + u16(0) + u16(0) + u16(0) + u16(100) + u16(80) +
-                           u16(96) + u32(0) + u16(0);
+    QByteArray placeable =
+        u32(0x9AC6CDD7) + u16(0) + u16(0) + u16(0) + u16(100) + u16(80) + u16(96) + u32(0) + u16(0);
     const QByteArray body = records + u32(3) + u16(0);
     return placeable + u16(1) + u16(9) + u16(0x300) + u32((18 + body.size()) / 2) + u16(2) +
            u32(64) + u16(0) + body;
@@ -121,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                         [] {
                             QByteArray nodes;
                             for (int i = 0; i < 100000; ++i) nodes += u32(1);
-                            return emf(emfPlus(plusHeader() +
-                                               plusRecord(0x4008, 0x0400, u32(0xDBC01002) +
-                                                                              u32(100000) + nodes) +
-                                               plusRecord(0x4013, 0x8000, u32(0xFF000000))));
+                            return emf(emfPlus(
+                                plusHeader() +
+                                plusRecord(0x4008, 0x0400, u32(0xDBC01002) + u32(100000) + nodes) +
+                                plusRecord(0x4013, 0x8000, u32(0xFF000000))));
                         },
                         nullptr},
         // An object announced in parts of 4 GB.

@@ -111,8 +111,7 @@ QImage drawnMetafile(PictureKind kind, const QByteArray& bytes, QSize fitWithin)
     } catch (const platform::picture::MetafileTooLarge&) {
         finish(HelperStatus::TooLarge);
     } catch (const platform::picture::MetafileUnsupported&) {
-        refuse({platform::ErrorCode::InvalidPicture,
-                QStringLiteral("draws with records Parquo cannot show.")});
+        refuse({platform::ErrorCode::InvalidPicture, platform::picture::unshownRecordsReason()});
     }
 }
 

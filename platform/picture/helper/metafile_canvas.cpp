@@ -32,41 +32,65 @@ constexpr double kDefaultFontHeight = 16;
 
 double millimetresPerUnit(MapMode mode) {
     switch (mode) {
-        case MapMode::LoMetric: return 0.1;
-        case MapMode::HiMetric: return 0.01;
-        case MapMode::LoEnglish: return 0.254;
-        case MapMode::HiEnglish: return 0.0254;
-        case MapMode::Twips: return 25.4 / 1440;
-        default: return 0;
+        case MapMode::LoMetric:
+            return 0.1;
+        case MapMode::HiMetric:
+            return 0.01;
+        case MapMode::LoEnglish:
+            return 0.254;
+        case MapMode::HiEnglish:
+            return 0.0254;
+        case MapMode::Twips:
+            return 25.4 / 1440;
+        default:
+            return 0;
     }
 }
 
 QPainter::CompositionMode rop2Mode(int rop2) {
     switch (rop2) {
-        case 2: return QPainter::RasterOp_NotSourceAndNotDestination;
-        case 3: return QPainter::RasterOp_NotSourceAndDestination;
-        case 4: return QPainter::RasterOp_NotSource;
-        case 5: return QPainter::RasterOp_SourceAndNotDestination;
-        case 7: return QPainter::RasterOp_SourceXorDestination;
-        case 8: return QPainter::RasterOp_NotSourceOrNotDestination;
-        case 9: return QPainter::RasterOp_SourceAndDestination;
-        case 10: return QPainter::RasterOp_NotSourceXorDestination;
-        case 12: return QPainter::RasterOp_NotSourceOrDestination;
-        case 14: return QPainter::RasterOp_SourceOrNotDestination;
-        case 15: return QPainter::RasterOp_SourceOrDestination;
-        default: return QPainter::CompositionMode_SourceOver;
+        case 2:
+            return QPainter::RasterOp_NotSourceAndNotDestination;
+        case 3:
+            return QPainter::RasterOp_NotSourceAndDestination;
+        case 4:
+            return QPainter::RasterOp_NotSource;
+        case 5:
+            return QPainter::RasterOp_SourceAndNotDestination;
+        case 7:
+            return QPainter::RasterOp_SourceXorDestination;
+        case 8:
+            return QPainter::RasterOp_NotSourceOrNotDestination;
+        case 9:
+            return QPainter::RasterOp_SourceAndDestination;
+        case 10:
+            return QPainter::RasterOp_NotSourceXorDestination;
+        case 12:
+            return QPainter::RasterOp_NotSourceOrDestination;
+        case 14:
+            return QPainter::RasterOp_SourceOrNotDestination;
+        case 15:
+            return QPainter::RasterOp_SourceOrDestination;
+        default:
+            return QPainter::CompositionMode_SourceOver;
     }
 }
 
 // Windows' cosmetic dash patterns, in pixels (dash, gap, ...).
 QList<qreal> cosmeticDashes(int style) {
     switch (style) {
-        case kPenDash: return {18, 6};
-        case kPenDot: return {3, 3};
-        case kPenDashDot: return {9, 6, 3, 6};
-        case kPenDashDotDot: return {9, 3, 3, 3, 3, 3};
-        case kPenAlternate: return {1, 1};
-        default: return {};
+        case kPenDash:
+            return {18, 6};
+        case kPenDot:
+            return {3, 3};
+        case kPenDashDot:
+            return {9, 6, 3, 6};
+        case kPenDashDotDot:
+            return {9, 3, 3, 3, 3, 3};
+        case kPenAlternate:
+            return {1, 1};
+        default:
+            return {};
     }
 }
 
@@ -78,8 +102,7 @@ GdiBrush solidBrush(QColor colour) {
 
 }  // namespace
 
-GdiCanvas::GdiCanvas(QImage& picture, const QTransform& deviceToPicture,
-                     QSizeF devicePerMillimetre)
+GdiCanvas::GdiCanvas(QImage& picture, const QTransform& deviceToPicture, QSizeF devicePerMillimetre)
     : picture_(picture),
       painter_(&picture),
       deviceToPicture_(deviceToPicture),
@@ -204,14 +227,14 @@ void GdiCanvas::applyRop() {
 
 QBrush GdiCanvas::qtBrush(const GdiBrush& brush, bool forPattern) {
     switch (brush.kind) {
-        case GdiBrush::Kind::Null: return Qt::NoBrush;
+        case GdiBrush::Kind::Null:
+            return Qt::NoBrush;
         case GdiBrush::Kind::Hatch: {
             static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
                                                      Qt::FDiagPattern, Qt::BDiagPattern,
                                                      Qt::CrossPattern, Qt::DiagCrossPattern};
-            return QBrush(brush.colour, brush.hatch >= 0 && brush.hatch < 6
-                                            ? hatches[brush.hatch]
-                                            : Qt::SolidPattern);
+            return QBrush(brush.colour, brush.hatch >= 0 && brush.hatch < 6 ? hatches[brush.hatch]
+                                                                            : Qt::SolidPattern);
         }
         case GdiBrush::Kind::Pattern: {
             QImage pattern = brush.pattern;
@@ -230,7 +253,8 @@ QBrush GdiCanvas::qtBrush(const GdiBrush& brush, bool forPattern) {
             qt.setTransform(painter_.transform().inverted());
             return qt;
         }
-        default: return QBrush(brush.colour);
+        default:
+            return QBrush(brush.colour);
     }
 }
 
@@ -252,7 +276,7 @@ void GdiCanvas::strokeWith(const QPainterPath& shape, const GdiPen& pen,
                    : cap == kEndCapFlat ? Qt::FlatCap
                                         : Qt::RoundCap);
     const int join = pen.style & kJoinMask;
-    qt.setJoinStyle(join == kJoinBevel ? Qt::BevelJoin
+    qt.setJoinStyle(join == kJoinBevel   ? Qt::BevelJoin
                     : join == kJoinMiter ? Qt::MiterJoin
                                          : Qt::RoundJoin);
     qt.setMiterLimit(dc_.miterLimit);
@@ -326,8 +350,10 @@ void GdiCanvas::continueFigure(const QPainterPath& path) {
     for (int i = 0; i < mapped.elementCount(); ++i) {
         const QPainterPath::Element e = mapped.elementAt(i);
         if (e.isMoveTo()) {
-            if (path_.elementCount() == 0) path_.moveTo(e);
-            else if (path_.currentPosition() != QPointF(e)) path_.lineTo(e);
+            if (path_.elementCount() == 0)
+                path_.moveTo(e);
+            else if (path_.currentPosition() != QPointF(e))
+                path_.lineTo(e);
         } else if (e.isLineTo()) {
             path_.lineTo(e);
         } else if (e.isCurveTo() && i + 2 < mapped.elementCount()) {
@@ -342,8 +368,7 @@ QPainterPath GdiCanvas::arc(const QRectF& box, QPointF start, QPointF end, bool 
     const QPointF centre = r.center();
     const double rx = std::max(r.width() / 2, 1e-9), ry = std::max(r.height() / 2, 1e-9);
     const auto angleOf = [&](QPointF p) {
-        return qRadiansToDegrees(
-            std::atan2(-(p.y() - centre.y()) / ry, (p.x() - centre.x()) / rx));
+        return qRadiansToDegrees(std::atan2(-(p.y() - centre.y()) / ry, (p.x() - centre.x()) / rx));
     };
     const double from = angleOf(start);
     double sweep = angleOf(end) - from;
@@ -436,8 +461,10 @@ QPainterPath GdiCanvas::clipBase() const {
 
 void GdiCanvas::applyClip() {
     painter_.resetTransform();
-    if (dc_.clip) painter_.setClipPath(*dc_.clip);
-    else painter_.setClipping(false);
+    if (dc_.clip)
+        painter_.setClipPath(*dc_.clip);
+    else
+        painter_.setClipping(false);
 }
 
 void GdiCanvas::intersectClip(const QRectF& logical) {
@@ -483,15 +510,32 @@ void GdiCanvas::blit(const QRectF& destination, const QImage& source, const QRec
         return patternBlit(destination, rop);
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (code) {
-        case 0xEE: mode = QPainter::RasterOp_SourceOrDestination; break;
-        case 0x88: mode = QPainter::RasterOp_SourceAndDestination; break;
-        case 0x66: mode = QPainter::RasterOp_SourceXorDestination; break;
-        case 0x44: mode = QPainter::RasterOp_SourceAndNotDestination; break;
-        case 0x33: mode = QPainter::RasterOp_NotSource; break;
-        case 0x11: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
-        case 0xBB: mode = QPainter::RasterOp_NotSourceOrDestination; break;
-        case 0xAA: return;
-        case 0xCC: case 0xC0: break;
+        case 0xEE:
+            mode = QPainter::RasterOp_SourceOrDestination;
+            break;
+        case 0x88:
+            mode = QPainter::RasterOp_SourceAndDestination;
+            break;
+        case 0x66:
+            mode = QPainter::RasterOp_SourceXorDestination;
+            break;
+        case 0x44:
+            mode = QPainter::RasterOp_SourceAndNotDestination;
+            break;
+        case 0x33:
+            mode = QPainter::RasterOp_NotSource;
+            break;
+        case 0x11:
+            mode = QPainter::RasterOp_NotSourceAndNotDestination;
+            break;
+        case 0xBB:
+            mode = QPainter::RasterOp_NotSourceOrDestination;
+            break;
+        case 0xAA:
+            return;
+        case 0xCC:
+        case 0xC0:
+            break;
         default:
             if ((code >> 4) == (code & 0xF)) return patternBlit(destination, rop);  // no source
     }
@@ -519,16 +563,24 @@ void GdiCanvas::patternBlit(const QRectF& destination, std::uint32_t rop) {
     painter_.setTransform(logicalToPicture());
     painter_.setRenderHint(QPainter::Antialiasing, false);
     switch (code) {
-        case 0x00: painter_.fillPath(area, Qt::black); break;
-        case 0xFF: painter_.fillPath(area, Qt::white); break;
-        case 0x55: invert(area); break;
+        case 0x00:
+            painter_.fillPath(area, Qt::black);
+            break;
+        case 0xFF:
+            painter_.fillPath(area, Qt::white);
+            break;
+        case 0x55:
+            invert(area);
+            break;
         case 0x5A:
             painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
             painter_.fillPath(area, qtBrush(dc_.brush, true));
             painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
             break;
-        case 0xAA: break;
-        default: painter_.fillPath(area, qtBrush(dc_.brush, true));
+        case 0xAA:
+            break;
+        default:
+            painter_.fillPath(area, qtBrush(dc_.brush, true));
     }
 }
 
@@ -547,8 +599,8 @@ void GdiCanvas::text(QPointF reference, const QString& text, const std::vector<d
     const QPointF scale = pixelsPerUnit();
     const LogicalFont& logical = dc_.font;
     QFont font = metafileFont(logical);
-    double em = logical.height == 0 ? kDefaultFontHeight * std::hypot(deviceToPicture_.m21(),
-                                                                      deviceToPicture_.m22())
+    double em = logical.height == 0 ? kDefaultFontHeight *
+                                          std::hypot(deviceToPicture_.m21(), deviceToPicture_.m22())
                                     : std::abs(logical.height) * scale.y();
     if (logical.height > 0) {
         font.setPixelSize(100);
@@ -560,7 +612,8 @@ void GdiCanvas::text(QPointF reference, const QString& text, const std::vector<d
     if (logical.width > 0) {
         const double wanted = logical.width * scale.x();
         const double natural = QFontMetricsF(font).averageCharWidth();
-        if (natural > 0) font.setStretch(std::clamp(int(std::lround(100 * wanted / natural)), 1, 4000));
+        if (natural > 0)
+            font.setStretch(std::clamp(int(std::lround(100 * wanted / natural)), 1, 4000));
     }
     const QFontMetricsF metrics(font);
 
@@ -578,8 +631,10 @@ void GdiCanvas::text(QPointF reference, const QString& text, const std::vector<d
     if (horizontal == kAlignCenter) left = -total / 2;
     double baseline = metrics.ascent();
     const int vertical = dc_.textAlign & kAlignVerticalMask;
-    if (vertical == kAlignBaseline) baseline = 0;
-    else if (vertical == kAlignBottom) baseline = -metrics.descent();
+    if (vertical == kAlignBaseline)
+        baseline = 0;
+    else if (vertical == kAlignBottom)
+        baseline = -metrics.descent();
 
     const QPointF origin = t.map(reference);
     // The world transform may turn the text; the mapping mode's flips never do.

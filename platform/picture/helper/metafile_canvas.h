@@ -18,8 +18,8 @@
 namespace platform::picture {
 
 struct GdiPen {
-    int style = 0;      // PS_* style, end cap, join and type bits
-    double width = 0;   // logical units; 0 draws one pixel wide
+    int style = 0;     // PS_* style, end cap, join and type bits
+    double width = 0;  // logical units; 0 draws one pixel wide
     QColor colour = Qt::black;
     std::vector<double> dashes;  // PS_USERSTYLE, in logical units
 };
@@ -35,11 +35,19 @@ struct GdiBrush {
 
 struct GdiPalette {};
 
-using GdiObject = std::variant<std::monostate, GdiPen, GdiBrush, LogicalFont, QPainterPath,
-                               GdiPalette>;
+using GdiObject =
+    std::variant<std::monostate, GdiPen, GdiBrush, LogicalFont, QPainterPath, GdiPalette>;
 
-enum class MapMode { Text = 1, LoMetric, HiMetric, LoEnglish, HiEnglish, Twips, Isotropic,
-                     Anisotropic };
+enum class MapMode {
+    Text = 1,
+    LoMetric,
+    HiMetric,
+    LoEnglish,
+    HiEnglish,
+    Twips,
+    Isotropic,
+    Anisotropic
+};
 
 struct DeviceContext {
     GdiPen pen;

@@ -42,10 +42,11 @@ DibLayout layoutOf(const RecordBytes& header) {
         dib.bitCount = header.u16(14);
         dib.compression = header.u32(16);
         const std::uint32_t used = header.u32(32);
-        if (dib.bitCount <= 8) dib.colourCount = used != 0 && used < (1u << dib.bitCount)
-                                                     ? static_cast<int>(used)
-                                                     : 1 << dib.bitCount;
-        else if (used <= 256) dib.colourCount = static_cast<int>(used);
+        if (dib.bitCount <= 8)
+            dib.colourCount = used != 0 && used < (1u << dib.bitCount) ? static_cast<int>(used)
+                                                                       : 1 << dib.bitCount;
+        else if (used <= 256)
+            dib.colourCount = static_cast<int>(used);
     } else {
         throw MetafileDamaged{};
     }
@@ -92,8 +93,8 @@ QImage dibImage(const RecordBytes& header, const RecordBytes& bits) {
     bits.need(0, stride * rows);
 
     std::array<QRgb, 256> palette{};
-    const qsizetype colourAt = dib.headerBytes + (dib.colourBytes - qsizetype{dib.colourCount} *
-                                                                        dib.colourEntryBytes);
+    const qsizetype colourAt =
+        dib.headerBytes + (dib.colourBytes - qsizetype{dib.colourCount} * dib.colourEntryBytes);
     for (int i = 0; i < dib.colourCount && i < 256; ++i) {
         const qsizetype at = colourAt + qsizetype{i} * dib.colourEntryBytes;
         if (!header.has(at, 3)) break;
@@ -108,9 +109,15 @@ QImage dibImage(const RecordBytes& header, const RecordBytes& bits) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
         for (qint64 x = 0; x < dib.width; ++x) {
             switch (dib.bitCount) {
-                case 1: out[x] = palette[(line[x / 8] >> (7 - x % 8)) & 1]; break;
-                case 4: out[x] = palette[(line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF]; break;
-                case 8: out[x] = palette[line[x]]; break;
+                case 1:
+                    out[x] = palette[(line[x / 8] >> (7 - x % 8)) & 1];
+                    break;
+                case 4:
+                    out[x] = palette[(line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF];
+                    break;
+                case 8:
+                    out[x] = palette[line[x]];
+                    break;
                 case 24:
                     out[x] = qRgb(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
                     break;

@@ -14,30 +14,96 @@
 namespace platform::picture {
 namespace {
 
-constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr std::uint32_t kEmfSignature = 0x464D4520;      // " EMF"
 constexpr std::uint32_t kEmfPlusSignature = 0x2B464D45;  // "EMF+"
 constexpr qsizetype kMinHeaderBytes = 88;
 constexpr double kDefaultDevicePerMillimetre = 96 / 25.4;
 
 enum Record : std::uint32_t {
-    Header = 1, PolyBezier = 2, Polygon = 3, Polyline = 4, PolyBezierTo = 5, PolyLineTo = 6,
-    PolyPolyline = 7, PolyPolygon = 8, SetWindowExtEx = 9, SetWindowOrgEx = 10,
-    SetViewportExtEx = 11, SetViewportOrgEx = 12, Eof = 14, SetPixelV = 15, SetMapMode = 17,
-    SetBkMode = 18, SetPolyFillMode = 19, SetRop2 = 20, SetTextAlign = 22, SetTextColor = 24,
-    SetBkColor = 25, OffsetClipRgn = 26, MoveToEx = 27, ExcludeClipRect = 29,
-    IntersectClipRect = 30, ScaleViewportExtEx = 31, ScaleWindowExtEx = 32, SaveDc = 33,
-    RestoreDc = 34, SetWorldTransform = 35, ModifyWorldTransform = 36, SelectObject = 37,
-    CreatePen = 38, CreateBrushIndirect = 39, DeleteObject = 40, AngleArc = 41, Ellipse = 42,
-    Rectangle = 43, RoundRect = 44, Arc = 45, Chord = 46, Pie = 47, CreatePalette = 49,
-    LineTo = 54, ArcTo = 55, PolyDraw = 56, SetArcDirection = 57, SetMiterLimit = 58,
-    BeginPath = 59, EndPath = 60, CloseFigure = 61, FillPath = 62, StrokeAndFillPath = 63,
-    StrokePath = 64, SelectClipPath = 67, AbortPath = 68, GdiComment = 70, FillRgn = 71,
-    FrameRgn = 72, InvertRgn = 73, PaintRgn = 74, ExtSelectClipRgn = 75, BitBlt = 76,
-    StretchBlt = 77, SetDiBitsToDevice = 80, StretchDiBits = 81, ExtCreateFontIndirectW = 82,
-    ExtTextOutA = 83, ExtTextOutW = 84, PolyBezier16 = 85, Polygon16 = 86, Polyline16 = 87,
-    PolyBezierTo16 = 88, PolyLineTo16 = 89, PolyPolyline16 = 90, PolyPolygon16 = 91,
-    PolyDraw16 = 92, CreateMonoBrush = 93, CreateDibPatternBrushPt = 94, ExtCreatePen = 95,
-    SmallTextOut = 108, AlphaBlend = 114, TransparentBlt = 116, GradientFill = 118,
+    Header = 1,
+    PolyBezier = 2,
+    Polygon = 3,
+    Polyline = 4,
+    PolyBezierTo = 5,
+    PolyLineTo = 6,
+    PolyPolyline = 7,
+    PolyPolygon = 8,
+    SetWindowExtEx = 9,
+    SetWindowOrgEx = 10,
+    SetViewportExtEx = 11,
+    SetViewportOrgEx = 12,
+    Eof = 14,
+    SetPixelV = 15,
+    SetMapMode = 17,
+    SetBkMode = 18,
+    SetPolyFillMode = 19,
+    SetRop2 = 20,
+    SetTextAlign = 22,
+    SetTextColor = 24,
+    SetBkColor = 25,
+    OffsetClipRgn = 26,
+    MoveToEx = 27,
+    ExcludeClipRect = 29,
+    IntersectClipRect = 30,
+    ScaleViewportExtEx = 31,
+    ScaleWindowExtEx = 32,
+    SaveDc = 33,
+    RestoreDc = 34,
+    SetWorldTransform = 35,
+    ModifyWorldTransform = 36,
+    SelectObject = 37,
+    CreatePen = 38,
+    CreateBrushIndirect = 39,
+    DeleteObject = 40,
+    AngleArc = 41,
+    Ellipse = 42,
+    Rectangle = 43,
+    RoundRect = 44,
+    Arc = 45,
+    Chord = 46,
+    Pie = 47,
+    CreatePalette = 49,
+    LineTo = 54,
+    ArcTo = 55,
+    PolyDraw = 56,
+    SetArcDirection = 57,
+    SetMiterLimit = 58,
+    BeginPath = 59,
+    EndPath = 60,
+    CloseFigure = 61,
+    FillPath = 62,
+    StrokeAndFillPath = 63,
+    StrokePath = 64,
+    SelectClipPath = 67,
+    AbortPath = 68,
+    GdiComment = 70,
+    FillRgn = 71,
+    FrameRgn = 72,
+    InvertRgn = 73,
+    PaintRgn = 74,
+    ExtSelectClipRgn = 75,
+    BitBlt = 76,
+    StretchBlt = 77,
+    SetDiBitsToDevice = 80,
+    StretchDiBits = 81,
+    ExtCreateFontIndirectW = 82,
+    ExtTextOutA = 83,
+    ExtTextOutW = 84,
+    PolyBezier16 = 85,
+    Polygon16 = 86,
+    Polyline16 = 87,
+    PolyBezierTo16 = 88,
+    PolyLineTo16 = 89,
+    PolyPolyline16 = 90,
+    PolyPolygon16 = 91,
+    PolyDraw16 = 92,
+    CreateMonoBrush = 93,
+    CreateDibPatternBrushPt = 94,
+    ExtCreatePen = 95,
+    SmallTextOut = 108,
+    AlphaBlend = 114,
+    TransparentBlt = 116,
+    GradientFill = 118,
 };
 
 constexpr std::uint32_t kSourceCopy = 0x00CC0020;
@@ -172,7 +238,8 @@ void EmfPlayer::polyRecord(std::uint32_t type, const RecordBytes& r) {
             for (qsizetype i = 0; i + 2 < points.size(); i += 3)
                 path.cubicTo(points[i], points[i + 1], points[i + 2]);
             return canvas_.continueFigure(path);
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -237,9 +304,19 @@ void EmfPlayer::play(std::uint32_t type, const RecordBytes& r) {
     const auto point = [&](qsizetype at) { return pointAt(r, at, false); };
     const auto changed = [&] { canvas_.stateChanged(); };
     switch (type) {
-        case PolyBezier: case Polygon: case Polyline: case PolyBezierTo: case PolyLineTo:
-        case PolyPolyline: case PolyPolygon: case PolyBezier16: case Polygon16:
-        case Polyline16: case PolyBezierTo16: case PolyLineTo16: case PolyPolyline16:
+        case PolyBezier:
+        case Polygon:
+        case Polyline:
+        case PolyBezierTo:
+        case PolyLineTo:
+        case PolyPolyline:
+        case PolyPolygon:
+        case PolyBezier16:
+        case Polygon16:
+        case Polyline16:
+        case PolyBezierTo16:
+        case PolyLineTo16:
+        case PolyPolyline16:
         case PolyPolygon16:
             return polyRecord(type, r);
         case PolyDraw:
@@ -252,19 +329,29 @@ void EmfPlayer::play(std::uint32_t type, const RecordBytes& r) {
             path.moveTo(dc().position);
             for (std::uint32_t i = 0; i < count; ++i) {
                 const int kind = r.u8(typesAt + i);
-                if ((kind & 6) == 6) path.moveTo(points[i]);
+                if ((kind & 6) == 6)
+                    path.moveTo(points[i]);
                 else if ((kind & 6) == 4 && i + 2 < count) {
                     path.cubicTo(points[i], points[i + 1], points[i + 2]);
                     i += 2;
-                } else path.lineTo(points[i]);
+                } else
+                    path.lineTo(points[i]);
                 if (kind & 1) path.closeSubpath();
             }
             return canvas_.continueFigure(path);
         }
-        case SetWindowExtEx: dc().windowExtent = QSizeF(r.i32(8), r.i32(12)); return changed();
-        case SetWindowOrgEx: dc().windowOrigin = point(8); return changed();
-        case SetViewportExtEx: dc().viewportExtent = QSizeF(r.i32(8), r.i32(12)); return changed();
-        case SetViewportOrgEx: dc().viewportOrigin = point(8); return changed();
+        case SetWindowExtEx:
+            dc().windowExtent = QSizeF(r.i32(8), r.i32(12));
+            return changed();
+        case SetWindowOrgEx:
+            dc().windowOrigin = point(8);
+            return changed();
+        case SetViewportExtEx:
+            dc().viewportExtent = QSizeF(r.i32(8), r.i32(12));
+            return changed();
+        case SetViewportOrgEx:
+            dc().viewportOrigin = point(8);
+            return changed();
         case ScaleViewportExtEx:
         case ScaleWindowExtEx: {
             QSizeF& extent = type == ScaleWindowExtEx ? dc().windowExtent : dc().viewportExtent;
@@ -273,39 +360,70 @@ void EmfPlayer::play(std::uint32_t type, const RecordBytes& r) {
                                 extent.height() * r.i32(16) / r.i32(20));
             return changed();
         }
-        case SetPixelV: return canvas_.setPixel(point(8), colourRef(r.u32(16)));
+        case SetPixelV:
+            return canvas_.setPixel(point(8), colourRef(r.u32(16)));
         case SetMapMode:
             if (r.u32(8) >= 1 && r.u32(8) <= 8) dc().mapMode = MapMode(r.u32(8));
             return changed();
-        case SetBkMode: dc().opaqueBackground = r.u32(8) == 2; return;
+        case SetBkMode:
+            dc().opaqueBackground = r.u32(8) == 2;
+            return;
         case SetPolyFillMode:
             dc().fillRule = r.u32(8) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
             return;
-        case SetRop2: dc().rop2 = int(r.u32(8)); return;
-        case SetTextAlign: dc().textAlign = int(r.u32(8)); return;
-        case SetTextColor: dc().textColour = colourRef(r.u32(8)); return;
-        case SetBkColor: dc().backgroundColour = colourRef(r.u32(8)); return;
-        case OffsetClipRgn: return canvas_.offsetClip(point(8));
-        case MoveToEx: return canvas_.moveTo(point(8));
-        case LineTo: return canvas_.lineTo(point(8));
-        case ExcludeClipRect: return canvas_.excludeClip(box(8));
-        case IntersectClipRect: return canvas_.intersectClip(box(8));
-        case SaveDc: return canvas_.saveDc();
-        case RestoreDc: return canvas_.restoreDc(r.i32(8));
-        case SetWorldTransform: dc().world = xformAt(r, 8); return changed();
+        case SetRop2:
+            dc().rop2 = int(r.u32(8));
+            return;
+        case SetTextAlign:
+            dc().textAlign = int(r.u32(8));
+            return;
+        case SetTextColor:
+            dc().textColour = colourRef(r.u32(8));
+            return;
+        case SetBkColor:
+            dc().backgroundColour = colourRef(r.u32(8));
+            return;
+        case OffsetClipRgn:
+            return canvas_.offsetClip(point(8));
+        case MoveToEx:
+            return canvas_.moveTo(point(8));
+        case LineTo:
+            return canvas_.lineTo(point(8));
+        case ExcludeClipRect:
+            return canvas_.excludeClip(box(8));
+        case IntersectClipRect:
+            return canvas_.intersectClip(box(8));
+        case SaveDc:
+            return canvas_.saveDc();
+        case RestoreDc:
+            return canvas_.restoreDc(r.i32(8));
+        case SetWorldTransform:
+            dc().world = xformAt(r, 8);
+            return changed();
         case ModifyWorldTransform: {
             const QTransform x = xformAt(r, 8);
             switch (r.u32(32)) {
-                case 1: dc().world = QTransform(); break;
-                case 2: dc().world = x * dc().world; break;
-                case 3: dc().world = dc().world * x; break;
-                case 4: dc().world = x; break;
-                default: break;
+                case 1:
+                    dc().world = QTransform();
+                    break;
+                case 2:
+                    dc().world = x * dc().world;
+                    break;
+                case 3:
+                    dc().world = dc().world * x;
+                    break;
+                case 4:
+                    dc().world = x;
+                    break;
+                default:
+                    break;
             }
             return changed();
         }
-        case SelectObject: return canvas_.selectObject(r.u32(8));
-        case DeleteObject: return canvas_.deleteObject(r.u32(8));
+        case SelectObject:
+            return canvas_.selectObject(r.u32(8));
+        case DeleteObject:
+            return canvas_.deleteObject(r.u32(8));
         case CreatePen: {
             GdiPen pen;
             pen.style = int(r.u32(12));
@@ -343,8 +461,10 @@ void EmfPlayer::play(std::uint32_t type, const RecordBytes& r) {
             brush.monochrome = type == CreateMonoBrush;
             return canvas_.setObject(r.u32(8), brush);
         }
-        case CreatePalette: return canvas_.setObject(r.u32(8), GdiPalette{});
-        case ExtCreateFontIndirectW: return canvas_.setObject(r.u32(8), fontAt(r));
+        case CreatePalette:
+            return canvas_.setObject(r.u32(8), GdiPalette{});
+        case ExtCreateFontIndirectW:
+            return canvas_.setObject(r.u32(8), fontAt(r));
         case Rectangle: {
             QPainterPath path;
             path.addRect(box(8).normalized());
@@ -361,13 +481,16 @@ void EmfPlayer::play(std::uint32_t type, const RecordBytes& r) {
                                 std::abs(r.i32(28)) / 2.0);
             return canvas_.drawShape(path, true, true);
         }
-        case Arc: case Chord: case Pie: {
+        case Arc:
+        case Chord:
+        case Pie: {
             QPainterPath path = canvas_.arc(box(8), point(24), point(32), true);
             if (type == Pie) path.lineTo(box(8).center());
             if (type != Arc) path.closeSubpath();
             return canvas_.drawShape(path, type != Arc, true);
         }
-        case ArcTo: return canvas_.continueFigure(canvas_.arc(box(8), point(24), point(32), false));
+        case ArcTo:
+            return canvas_.continueFigure(canvas_.arc(box(8), point(24), point(32), false));
         case AngleArc: {
             const QPointF centre = point(8);
             const double radius = r.u32(16);
@@ -381,20 +504,30 @@ void EmfPlayer::play(std::uint32_t type, const RecordBytes& r) {
             path.arcTo(circle, start, std::clamp(sweep, -3600.0, 3600.0));
             return canvas_.continueFigure(path);
         }
-        case SetArcDirection: dc().clockwise = r.u32(8) == 2; return;
+        case SetArcDirection:
+            dc().clockwise = r.u32(8) == 2;
+            return;
         case SetMiterLimit: {
             const std::uint32_t limit = r.u32(8);
             if (limit >= 1 && limit <= 100) dc().miterLimit = limit;
             return;
         }
-        case BeginPath: return canvas_.beginPath();
-        case EndPath: return canvas_.endPath();
-        case CloseFigure: return canvas_.closeFigure();
-        case FillPath: return canvas_.fillPath();
-        case StrokePath: return canvas_.strokePath();
-        case StrokeAndFillPath: return canvas_.strokeAndFillPath();
-        case SelectClipPath: return canvas_.selectClipPath(int(r.u32(8)));
-        case AbortPath: return canvas_.abortPath();
+        case BeginPath:
+            return canvas_.beginPath();
+        case EndPath:
+            return canvas_.endPath();
+        case CloseFigure:
+            return canvas_.closeFigure();
+        case FillPath:
+            return canvas_.fillPath();
+        case StrokePath:
+            return canvas_.strokePath();
+        case StrokeAndFillPath:
+            return canvas_.strokeAndFillPath();
+        case SelectClipPath:
+            return canvas_.selectClipPath(int(r.u32(8)));
+        case AbortPath:
+            return canvas_.abortPath();
         case FillRgn: {
             const GdiObject* object = canvas_.object(r.u32(28));
             const GdiBrush* brush = object ? std::get_if<GdiBrush>(object) : nullptr;
@@ -410,8 +543,10 @@ void EmfPlayer::play(std::uint32_t type, const RecordBytes& r) {
             stroker.setWidth(2 * std::max<int>(1, std::abs(r.i32(32))));
             return canvas_.fillWith(stroker.createStroke(region).intersected(region), *brush);
         }
-        case InvertRgn: return canvas_.invert(regionAt(r, 28, r.u32(24)));
-        case PaintRgn: return canvas_.fillWith(regionAt(r, 28, r.u32(24)), dc().brush);
+        case InvertRgn:
+            return canvas_.invert(regionAt(r, 28, r.u32(24)));
+        case PaintRgn:
+            return canvas_.fillWith(regionAt(r, 28, r.u32(24)), dc().brush);
         case ExtSelectClipRgn: {
             const std::uint32_t size = r.u32(8), mode = r.u32(12);
             if (size == 0) return canvas_.combineClip(std::nullopt, 5);
@@ -426,8 +561,8 @@ void EmfPlayer::play(std::uint32_t type, const RecordBytes& r) {
             const std::uint32_t rop = r.u32(40);
             if (type == BitBlt && r.u32(88) == 0) return canvas_.patternBlit(destination, rop);
             QImage source = bitmapAt(r, 84);
-            const QSizeF sourceSize = type == BitBlt ? destination.size()
-                                                     : QSizeF(r.i32(100), r.i32(104));
+            const QSizeF sourceSize =
+                type == BitBlt ? destination.size() : QSizeF(r.i32(100), r.i32(104));
             const QRectF sourceRect(QPointF(r.i32(44), r.i32(48)), sourceSize);
             if (type == TransparentBlt && !source.isNull()) {
                 source = source.convertToFormat(QImage::Format_ARGB32);
@@ -458,7 +593,8 @@ void EmfPlayer::play(std::uint32_t type, const RecordBytes& r) {
                            QRectF(QPointF(r.i32(32), r.i32(36)), size), kSourceCopy);
         }
         case ExtTextOutA:
-        case ExtTextOutW: return textRecord(r, type == ExtTextOutW);
+        case ExtTextOutW:
+            return textRecord(r, type == ExtTextOutW);
         case SmallTextOut: {
             const std::uint32_t count = r.u32(16), options = r.u32(20);
             qsizetype at = 36;
@@ -473,8 +609,10 @@ void EmfPlayer::play(std::uint32_t type, const RecordBytes& r) {
                                      : r.utf16(at, count);
             return canvas_.text(point(8), text, {}, options, rectangle);
         }
-        case GradientFill: return gradient(r);
-        default: return;  // records that draw nothing, or that the player leaves out
+        case GradientFill:
+            return gradient(r);
+        default:
+            return;  // records that draw nothing, or that the player leaves out
     }
 }
 
@@ -518,8 +656,8 @@ QImage drawEmf(const RecordBytes& file, QSize fitWithin, int depth) {
     QImage picture = blankMetafilePicture(QSizeF(natural->width, natural->height), fitWithin);
     QSizeF devicePerMillimetre(kDefaultDevicePerMillimetre, kDefaultDevicePerMillimetre);
     if (file.i32(80) > 0 && file.i32(84) > 0 && file.i32(72) > 0 && file.i32(76) > 0)
-        devicePerMillimetre = QSizeF(double(file.i32(72)) / file.i32(80),
-                                     double(file.i32(76)) / file.i32(84));
+        devicePerMillimetre =
+            QSizeF(double(file.i32(72)) / file.i32(80), double(file.i32(76)) / file.i32(84));
     QRectF frame = boxAt(file, 24);
     frame = QRectF(frame.left() * devicePerMillimetre.width() / 100,
                    frame.top() * devicePerMillimetre.height() / 100,

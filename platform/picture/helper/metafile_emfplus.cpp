@@ -21,32 +21,78 @@ constexpr int kMaxNestedMetafiles = 2;
 constexpr std::uint32_t kMaxObjectBytes = 64u << 20;
 
 enum Type : std::uint16_t {
-    Header = 0x4001, EndOfFile = 0x4002, Comment = 0x4003, GetDc = 0x4004,
-    MultiFormatStart = 0x4005, MultiFormatSection = 0x4006, MultiFormatEnd = 0x4007,
-    ObjectRecord = 0x4008, Clear = 0x4009, FillRects = 0x400A, DrawRects = 0x400B,
-    FillPolygon = 0x400C, DrawLines = 0x400D, FillEllipse = 0x400E, DrawEllipse = 0x400F,
-    FillPie = 0x4010, DrawPie = 0x4011, DrawArc = 0x4012, FillRegion = 0x4013,
-    FillPath = 0x4014, DrawPath = 0x4015, FillClosedCurve = 0x4016, DrawClosedCurve = 0x4017,
-    DrawCurve = 0x4018, DrawBeziers = 0x4019, DrawImage = 0x401A, DrawImagePoints = 0x401B,
-    DrawString = 0x401C, SetRenderingOrigin = 0x401D, SetCompositingQuality = 0x4024,
-    Save = 0x4025, Restore = 0x4026, BeginContainer = 0x4027, BeginContainerNoParams = 0x4028,
-    EndContainer = 0x4029, SetWorldTransform = 0x402A, ResetWorldTransform = 0x402B,
-    MultiplyWorldTransform = 0x402C, TranslateWorldTransform = 0x402D,
-    ScaleWorldTransform = 0x402E, RotateWorldTransform = 0x402F, SetPageTransform = 0x4030,
-    ResetClip = 0x4031, SetClipRect = 0x4032, SetClipPath = 0x4033, SetClipRegion = 0x4034,
-    OffsetClip = 0x4035, DrawDriverString = 0x4036, StrokeFillPath = 0x4037,
-    SerializableObject = 0x4038, SetTsGraphics = 0x4039, SetTsClip = 0x403A,
+    Header = 0x4001,
+    EndOfFile = 0x4002,
+    Comment = 0x4003,
+    GetDc = 0x4004,
+    MultiFormatStart = 0x4005,
+    MultiFormatSection = 0x4006,
+    MultiFormatEnd = 0x4007,
+    ObjectRecord = 0x4008,
+    Clear = 0x4009,
+    FillRects = 0x400A,
+    DrawRects = 0x400B,
+    FillPolygon = 0x400C,
+    DrawLines = 0x400D,
+    FillEllipse = 0x400E,
+    DrawEllipse = 0x400F,
+    FillPie = 0x4010,
+    DrawPie = 0x4011,
+    DrawArc = 0x4012,
+    FillRegion = 0x4013,
+    FillPath = 0x4014,
+    DrawPath = 0x4015,
+    FillClosedCurve = 0x4016,
+    DrawClosedCurve = 0x4017,
+    DrawCurve = 0x4018,
+    DrawBeziers = 0x4019,
+    DrawImage = 0x401A,
+    DrawImagePoints = 0x401B,
+    DrawString = 0x401C,
+    SetRenderingOrigin = 0x401D,
+    SetCompositingQuality = 0x4024,
+    Save = 0x4025,
+    Restore = 0x4026,
+    BeginContainer = 0x4027,
+    BeginContainerNoParams = 0x4028,
+    EndContainer = 0x4029,
+    SetWorldTransform = 0x402A,
+    ResetWorldTransform = 0x402B,
+    MultiplyWorldTransform = 0x402C,
+    TranslateWorldTransform = 0x402D,
+    ScaleWorldTransform = 0x402E,
+    RotateWorldTransform = 0x402F,
+    SetPageTransform = 0x4030,
+    ResetClip = 0x4031,
+    SetClipRect = 0x4032,
+    SetClipPath = 0x4033,
+    SetClipRegion = 0x4034,
+    OffsetClip = 0x4035,
+    DrawDriverString = 0x4036,
+    StrokeFillPath = 0x4037,
+    SerializableObject = 0x4038,
+    SetTsGraphics = 0x4039,
+    SetTsClip = 0x403A,
 };
 
-enum ObjectType { BrushObject = 1, PenObject, PathObject, RegionObject, ImageObject, FontObject,
-                  StringFormatObject, ImageAttributesObject, CustomLineCapObject };
+enum ObjectType {
+    BrushObject = 1,
+    PenObject,
+    PathObject,
+    RegionObject,
+    ImageObject,
+    FontObject,
+    StringFormatObject,
+    ImageAttributesObject,
+    CustomLineCapObject
+};
 
-constexpr std::uint16_t kSolidColour = 0x8000;   // S: a colour instead of a brush
-constexpr std::uint16_t kCompressed = 0x4000;    // C: 16-bit coordinates
-constexpr std::uint16_t kAppend = 0x2000;        // A: the matrix goes after the world's
-constexpr std::uint16_t kRelative = 0x0800;      // R: points relative to the one before
-constexpr std::uint16_t kClosed = 0x2000;        // L: DrawLines closes the figure
-constexpr std::uint16_t kContinued = 0x8000;     // an object that goes on in the next record
+constexpr std::uint16_t kSolidColour = 0x8000;  // S: a colour instead of a brush
+constexpr std::uint16_t kCompressed = 0x4000;   // C: 16-bit coordinates
+constexpr std::uint16_t kAppend = 0x2000;       // A: the matrix goes after the world's
+constexpr std::uint16_t kRelative = 0x0800;     // R: points relative to the one before
+constexpr std::uint16_t kClosed = 0x2000;       // L: DrawLines closes the figure
+constexpr std::uint16_t kContinued = 0x8000;    // an object that goes on in the next record
 
 QColor argb(std::uint32_t value) {
     return QColor::fromRgba(value);
@@ -85,7 +131,8 @@ QPolygonF pointsF(const RecordBytes& d, qsizetype at, qint64 count, std::uint16_
         }
     } else if (flags & kCompressed) {
         d.need(at, count * 4);
-        for (qint64 i = 0; i < count; ++i) points << QPointF(d.i16(at + 4 * i), d.i16(at + 4 * i + 2));
+        for (qint64 i = 0; i < count; ++i)
+            points << QPointF(d.i16(at + 4 * i), d.i16(at + 4 * i + 2));
         at += count * 4;
     } else {
         d.need(at, count * 8);
@@ -153,11 +200,13 @@ QPainterPath pathObject(const RecordBytes& d) {
     QPainterPath path;
     for (qint32 i = 0; i < count; ++i) {
         const int kind = types[i] & 7;
-        if (kind == 0) path.moveTo(points[i]);
+        if (kind == 0)
+            path.moveTo(points[i]);
         else if (kind == 3 && i + 2 < count) {
             path.cubicTo(points[i], points[i + 1], points[i + 2]);
             i += 2;
-        } else path.lineTo(points[i]);
+        } else
+            path.lineTo(points[i]);
         if (types[i] & 0x80) path.closeSubpath();
     }
     return path;
@@ -165,12 +214,18 @@ QPainterPath pathObject(const RecordBytes& d) {
 
 QPainterPath combined(const QPainterPath& a, const QPainterPath& b, std::uint32_t mode) {
     switch (mode) {
-        case 1: return a.intersected(b);
-        case 2: return a.united(b);
-        case 3: return a.subtracted(b).united(b.subtracted(a));
-        case 4: return a.subtracted(b);
-        case 5: return b.subtracted(a);
-        default: return b;
+        case 1:
+            return a.intersected(b);
+        case 2:
+            return a.united(b);
+        case 3:
+            return a.subtracted(b).united(b.subtracted(a));
+        case 4:
+            return a.subtracted(b);
+        case 5:
+            return b.subtracted(a);
+        default:
+            return b;
     }
 }
 
@@ -198,8 +253,10 @@ QPainterPath regionNode(const RecordBytes& d, qsizetype& at, int depth) {
             at += 4 + qsizetype{size};
             return path;
         }
-        case 0x10000002: return {};
-        case 0x10000003: return everything();
+        case 0x10000002:
+            return {};
+        case 0x10000003:
+            return everything();
         default: {
             if (type < 1 || type > 5) throw MetafileDamaged{};
             const QPainterPath left = regionNode(d, at, depth + 1);
@@ -213,16 +270,16 @@ QImage pixelImage(const RecordBytes& d) {
     const qint32 width = d.i32(4), height = d.i32(8), stride = d.i32(12);
     const std::uint32_t format = d.u32(16);
     if (d.u32(20) == 1) return QImage::fromData(d.slice(24, d.size() - 24).view());
-    if (width <= 0 || height <= 0 || qint64{width} * height > (1 << 24) || stride <= 0)
-        return {};
+    if (width <= 0 || height <= 0 || qint64{width} * height > (1 << 24) || stride <= 0) return {};
     const int bytesPerPixel = (format >> 8) & 0xFF;
     if (bytesPerPixel != 24 && bytesPerPixel != 32) return {};
     if (qint64{stride} < qint64{width} * bytesPerPixel / 8) return {};
     d.need(24, qint64{stride} * height);
     const bool alpha = format == 0x0026200A || format == 0x000E200B;
-    QImage image(width, height, alpha ? (format == 0x000E200B ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_ARGB32)
-                                      : QImage::Format_RGB32);
+    QImage image(
+        width, height,
+        alpha ? (format == 0x000E200B ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32)
+              : QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         const qsizetype row = 24 + qsizetype{y} * stride;
@@ -263,8 +320,7 @@ bool emfPlusHeaderSaysDual(const RecordBytes& comment) {
 }
 
 EmfPlusPlayer::EmfPlusPlayer(QPainter& painter, const QTransform& deviceToPicture, int depth)
-    : painter_(painter), deviceToPicture_(deviceToPicture), depth_(depth),
-      objects_(kObjectSlots) {}
+    : painter_(painter), deviceToPicture_(deviceToPicture), depth_(depth), objects_(kObjectSlots) {}
 
 void EmfPlusPlayer::play(const RecordBytes& comment) {
     gdiAllowed_ = false;
@@ -286,11 +342,16 @@ void EmfPlusPlayer::play(const RecordBytes& comment) {
 
 double EmfPlusPlayer::unitScale(int unit) const {
     switch (unit) {
-        case 3: return dpiY_ / 72;
-        case 4: return dpiY_;
-        case 5: return dpiY_ / 300;
-        case 6: return dpiY_ / 25.4;
-        default: return 1;
+        case 3:
+            return dpiY_ / 72;
+        case 4:
+            return dpiY_;
+        case 5:
+            return dpiY_ / 300;
+        case 6:
+            return dpiY_ / 25.4;
+        default:
+            return 1;
     }
 }
 
@@ -312,8 +373,10 @@ const EmfPlusPlayer::Pen* EmfPlusPlayer::pen(int id) const {
 
 void EmfPlusPlayer::applyClip() {
     painter_.resetTransform();
-    if (state_.clip) painter_.setClipPath(*state_.clip);
-    else painter_.setClipping(false);
+    if (state_.clip)
+        painter_.setClipPath(*state_.clip);
+    else
+        painter_.setClipping(false);
 }
 
 void EmfPlusPlayer::setClip(const std::optional<QPainterPath>& shape, int mode) {
@@ -321,7 +384,8 @@ void EmfPlusPlayer::setClip(const std::optional<QPainterPath>& shape, int mode) 
         state_.clip.reset();
     } else {
         const QPainterPath mapped = toPicture().map(*shape);
-        state_.clip = mode == 0 ? mapped : combined(state_.clip.value_or(everything()), mapped, mode);
+        state_.clip =
+            mode == 0 ? mapped : combined(state_.clip.value_or(everything()), mapped, mode);
     }
     applyClip();
 }
@@ -370,13 +434,15 @@ void EmfPlusPlayer::object(std::uint16_t flags, const RecordBytes& input) {
     switch (type) {
         case BrushObject: {
             const std::uint32_t kind = d.u32(4);
-            if (kind == 0) objects_[id] = QBrush(argb(d.u32(8)));
+            if (kind == 0)
+                objects_[id] = QBrush(argb(d.u32(8)));
             else if (kind == 1) {
-                static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern,
+                static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
                                                          Qt::FDiagPattern, Qt::BDiagPattern,
                                                          Qt::CrossPattern, Qt::DiagCrossPattern};
                 const std::uint32_t style = d.u32(8);
-                objects_[id] = QBrush(argb(d.u32(12)), style < 6 ? hatches[style] : Qt::Dense4Pattern);
+                objects_[id] =
+                    QBrush(argb(d.u32(12)), style < 6 ? hatches[style] : Qt::Dense4Pattern);
             } else if (kind == 4) {
                 const std::uint32_t brushFlags = d.u32(8);
                 const QRectF rect = rectF(d, 16, false);
@@ -394,9 +460,8 @@ void EmfPlusPlayer::object(std::uint16_t flags, const RecordBytes& input) {
                     if (count > 0 && count < 256) {
                         QGradientStops stops;
                         for (std::uint32_t i = 0; i < count; ++i)
-                            stops << QGradientStop(
-                                std::clamp<double>(d.f32(at + 4 + 4 * i), 0, 1),
-                                argb(d.u32(at + 4 + 4 * count + 4 * i)));
+                            stops << QGradientStop(std::clamp<double>(d.f32(at + 4 + 4 * i), 0, 1),
+                                                   argb(d.u32(at + 4 + 4 * count + 4 * i)));
                         ramp.setStops(stops);
                     }
                 }
@@ -413,8 +478,10 @@ void EmfPlusPlayer::object(std::uint16_t flags, const RecordBytes& input) {
                 const QPointF middle(d.f32(16), d.f32(20));
                 const qsizetype boundaryAt = 28 + qsizetype{count} * 4;
                 QRectF bounds;
-                if (d.u32(8) & 0x01) bounds = pathObject(d.slice(boundaryAt + 4, d.u32(boundaryAt))).boundingRect();
-                else bounds = pointsF(d, boundaryAt + 4, d.i32(boundaryAt), 0).boundingRect();
+                if (d.u32(8) & 0x01)
+                    bounds = pathObject(d.slice(boundaryAt + 4, d.u32(boundaryAt))).boundingRect();
+                else
+                    bounds = pointsF(d, boundaryAt + 4, d.i32(boundaryAt), 0).boundingRect();
                 const double radius = std::max(bounds.width(), bounds.height()) / 2;
                 QRadialGradient ramp(middle, std::max(radius, 1e-3));
                 ramp.setColorAt(0, centre);
@@ -452,7 +519,9 @@ void EmfPlusPlayer::object(std::uint16_t flags, const RecordBytes& input) {
             if (penFlags & 0x04) at += 4;
             if (penFlags & 0x08) {
                 const std::uint32_t join = d.u32(at);
-                qt.setJoinStyle(join == 1 ? Qt::BevelJoin : join == 2 ? Qt::RoundJoin : Qt::MiterJoin);
+                qt.setJoinStyle(join == 1   ? Qt::BevelJoin
+                                : join == 2 ? Qt::RoundJoin
+                                            : Qt::MiterJoin);
                 at += 4;
             }
             if (penFlags & 0x10) {
@@ -487,7 +556,9 @@ void EmfPlusPlayer::object(std::uint16_t flags, const RecordBytes& input) {
             objects_[id] = Pen{qt, width};
             return;
         }
-        case PathObject: objects_[id] = pathObject(d); return;
+        case PathObject:
+            objects_[id] = pathObject(d);
+            return;
         case RegionObject: {
             qsizetype at = 8;
             objects_[id] = regionNode(d, at, 0);
@@ -500,8 +571,9 @@ void EmfPlusPlayer::object(std::uint16_t flags, const RecordBytes& input) {
                 const std::uint32_t metafileType = d.u32(8), size = d.u32(12);
                 const RecordBytes nested = d.slice(16, size);
                 try {
-                    objects_[id] = metafileType <= 2 ? drawWmf(nested, QSize(1024, 1024))
-                                                     : drawEmf(nested, QSize(1024, 1024), depth_ + 1);
+                    objects_[id] = metafileType <= 2
+                                       ? drawWmf(nested, QSize(1024, 1024))
+                                       : drawEmf(nested, QSize(1024, 1024), depth_ + 1);
                 } catch (const MetafileUnsupported&) {
                 } catch (const MetafileTooLarge&) {
                 }
@@ -527,7 +599,8 @@ void EmfPlusPlayer::object(std::uint16_t flags, const RecordBytes& input) {
         case StringFormatObject:
             objects_[id] = StringFormat{int(d.u32(12)), int(d.u32(16))};
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -540,8 +613,8 @@ void EmfPlusPlayer::drawImage(int id, const QRectF& source, const QPolygonF& tar
     // lower-left corners.
     const QPointF x = (target[1] - target[0]) / source.width();
     const QPointF y = (target[2] - target[0]) / source.height();
-    const QTransform place(x.x(), x.y(), y.x(), y.y(), target[0].x() - source.x() * x.x() -
-                                                           source.y() * y.x(),
+    const QTransform place(x.x(), x.y(), y.x(), y.y(),
+                           target[0].x() - source.x() * x.x() - source.y() * y.x(),
                            target[0].y() - source.x() * x.y() - source.y() * y.y());
     painter_.setTransform(place * toPicture());
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -572,10 +645,10 @@ void EmfPlusPlayer::drawString(std::uint16_t flags, const RecordBytes& d) {
     painter_.setFont(qt);
     painter_.setPen(QPen(colour, 0));
     const QRectF box(layout.topLeft() / shrink, layout.size() / shrink);
-    int align = format.alignment == 1 ? Qt::AlignHCenter
+    int align = format.alignment == 1   ? Qt::AlignHCenter
                 : format.alignment == 2 ? Qt::AlignRight
                                         : Qt::AlignLeft;
-    align |= format.lineAlignment == 1 ? Qt::AlignVCenter
+    align |= format.lineAlignment == 1   ? Qt::AlignVCenter
              : format.lineAlignment == 2 ? Qt::AlignBottom
                                          : Qt::AlignTop;
     if (box.width() <= 0 || box.height() <= 0) {
@@ -634,8 +707,11 @@ void EmfPlusPlayer::playRecord(std::uint16_t type, std::uint16_t flags, const Re
             if (d.u32(8) > 0 && d.u32(8) < 100000) dpiX_ = d.u32(8);
             if (d.u32(12) > 0 && d.u32(12) < 100000) dpiY_ = d.u32(12);
             return;
-        case GetDc: gdiAllowed_ = true; return;
-        case ObjectRecord: return object(flags, d);
+        case GetDc:
+            gdiAllowed_ = true;
+            return;
+        case ObjectRecord:
+            return object(flags, d);
         case Clear: {
             painter_.resetTransform();
             painter_.fillRect(painter_.device() ? QRectF(0, 0, painter_.device()->width(),
@@ -656,8 +732,10 @@ void EmfPlusPlayer::playRecord(std::uint16_t type, std::uint16_t flags, const Re
                 const QRectF r = rectF(d, at + i * each, compressed);
                 if (finite(r)) rects.addRect(r);
             }
-            if (filling) fill(rects, brush(flags, d.u32(0)));
-            else stroke(rects, penId);
+            if (filling)
+                fill(rects, brush(flags, d.u32(0)));
+            else
+                stroke(rects, penId);
             return;
         }
         case FillPolygon: {
@@ -689,8 +767,10 @@ void EmfPlusPlayer::playRecord(std::uint16_t type, std::uint16_t flags, const Re
             const QRectF r = rectF(d, at + 8, compressed);
             if (!finite(r) || !std::isfinite(start) || !std::isfinite(sweep)) return;
             QPainterPath shape;
-            if (type == DrawArc) shape.arcMoveTo(r, -start);
-            else shape.moveTo(r.center());
+            if (type == DrawArc)
+                shape.arcMoveTo(r, -start);
+            else
+                shape.moveTo(r.center());
             shape.arcTo(r, -start, -std::clamp(sweep, -3600.0, 3600.0));
             if (type != DrawArc) shape.closeSubpath();
             if (type == FillPie) return fill(shape, brush(flags, d.u32(0)));
@@ -735,12 +815,17 @@ void EmfPlusPlayer::playRecord(std::uint16_t type, std::uint16_t flags, const Re
         case DrawImagePoints: {
             const QRectF source = rectF(d, 8, false);
             if (!finite(source)) return;
-            return drawImage(flags, source, pointsF(d, 28, std::min<std::uint32_t>(d.u32(24), 3), flags));
+            return drawImage(flags, source,
+                             pointsF(d, 28, std::min<std::uint32_t>(d.u32(24), 3), flags));
         }
-        case DrawString: return drawString(flags, d);
-        case DrawDriverString: return drawDriverString(flags, d);
+        case DrawString:
+            return drawString(flags, d);
+        case DrawDriverString:
+            return drawDriverString(flags, d);
         case Save:
-        case BeginContainerNoParams: saved_[d.u32(0)] = state_; return;
+        case BeginContainerNoParams:
+            saved_[d.u32(0)] = state_;
+            return;
         case BeginContainer: {
             saved_[d.u32(32)] = state_;
             const QRectF target = rectF(d, 0, false), source = rectF(d, 16, false);
@@ -761,8 +846,12 @@ void EmfPlusPlayer::playRecord(std::uint16_t type, std::uint16_t flags, const Re
             saved_.erase(found, saved_.end());
             return applyClip();
         }
-        case SetWorldTransform: state_.world = matrixAt(d, 0); return;
-        case ResetWorldTransform: state_.world = QTransform(); return;
+        case SetWorldTransform:
+            state_.world = matrixAt(d, 0);
+            return;
+        case ResetWorldTransform:
+            state_.world = QTransform();
+            return;
         case MultiplyWorldTransform:
         case TranslateWorldTransform:
         case ScaleWorldTransform:
@@ -782,7 +871,8 @@ void EmfPlusPlayer::playRecord(std::uint16_t type, std::uint16_t flags, const Re
             pageScale_ = std::isfinite(scale) && scale > 0 ? scale : 1;
             return;
         }
-        case ResetClip: return setClip(std::nullopt, 0);
+        case ResetClip:
+            return setClip(std::nullopt, 0);
         case SetClipRect: {
             QPainterPath rect;
             const QRectF r = rectF(d, 0, false);
@@ -802,7 +892,8 @@ void EmfPlusPlayer::playRecord(std::uint16_t type, std::uint16_t flags, const Re
                 applyClip();
             }
             return;
-        default: return;  // rendering hints, comments and the end of the file
+        default:
+            return;  // rendering hints, comments and the end of the file
     }
 }
 

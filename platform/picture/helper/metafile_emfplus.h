@@ -43,8 +43,8 @@ public:
         double emSize = 12;
         int unit = 3;
     };
-    using Object = std::variant<std::monostate, QBrush, Pen, QPainterPath, QImage, Font,
-                                StringFormat>;
+    using Object =
+        std::variant<std::monostate, QBrush, Pen, QPainterPath, QImage, Font, StringFormat>;
 
 private:
     struct State {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/picture/helper/metafile_fonts.h"
 
-#include <QFontMetricsF>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -33,18 +33,20 @@ QString familyFor(const LogicalFont& font) {
     if (font.charset == kSymbolCharset || face == u"symbol" || face.startsWith(u"wingdings"))
         return kSymbol;
     static const std::array<const char*, 12> serif = {
-        "times", "roman", "serif", "georgia", "cambria", "garamond",
+        "times",        "roman",    "serif",   "georgia", "cambria",      "garamond",
         "book antiqua", "palatino", "century", "bookman", "nimbus roman", "liberation serif"};
     static const std::array<const char*, 9> mono = {
-        "courier", "mono", "consolas", "lucida console", "fixedsys", "terminal",
-        "modern", "lucida sans typewriter", "andale"};
+        "courier",  "mono",     "consolas", "lucida console",
+        "fixedsys", "terminal", "modern",   "lucida sans typewriter",
+        "andale"};
     for (const char* name : mono)
         if (face.contains(QLatin1StringView(name))) return kMono;
     for (const char* name : serif)
         if (face.contains(QLatin1StringView(name)) && !face.contains(u"sans")) return kSerif;
     if (face.isEmpty() || face == u"system") {
         if ((font.pitchAndFamily & 0xF0) == kFamilyRoman) return kSerif;
-        if ((font.pitchAndFamily & 0xF0) == kFamilyModern || (font.pitchAndFamily & 3) == kFixedPitch)
+        if ((font.pitchAndFamily & 0xF0) == kFamilyModern ||
+            (font.pitchAndFamily & 3) == kFixedPitch)
             return kMono;
     }
     return kSans;
@@ -79,7 +81,8 @@ void prepareMetafileDrawing() {
 QFont metafileFont(const LogicalFont& logical) {
     QFont font(familyFor(logical));
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferAntialias));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(logical.weight == 0 ? 400 : logical.weight, 100, 900)));
+    font.setWeight(static_cast<QFont::Weight>(
+        std::clamp(logical.weight == 0 ? 400 : logical.weight, 100, 900)));
     font.setItalic(logical.italic);
     font.setUnderline(logical.underline);
     font.setStrikeOut(logical.strikeOut);
@@ -110,11 +113,16 @@ QString metafileText(QByteArrayView bytes, int charset) {
             u"◊〈®©™∑⎛⎜⎝⎡⎢⎣⎧⎨⎩⎪ 〉∫⌠⎮⌡⎞⎟⎠⎤⎥⎦⎫⎬⎭ ");
         for (QChar& c : text) {
             const char16_t u = c.unicode();
-            if (u >= u'A' && u <= u'Z') c = greekUpper[u - u'A'];
-            else if (u >= u'a' && u <= u'z') c = greekLower[u - u'a'];
-            else if (u >= 0xA0 && u - 0xA0 < high.size()) c = high[u - 0xA0];
-            else if (u == u'-') c = QChar(0x2212);
-            else if (u == u'*') c = QChar(0x2217);
+            if (u >= u'A' && u <= u'Z')
+                c = greekUpper[u - u'A'];
+            else if (u >= u'a' && u <= u'z')
+                c = greekLower[u - u'a'];
+            else if (u >= 0xA0 && u - 0xA0 < high.size())
+                c = high[u - 0xA0];
+            else if (u == u'-')
+                c = QChar(0x2212);
+            else if (u == u'*')
+                c = QChar(0x2217);
         }
     }
     return text;

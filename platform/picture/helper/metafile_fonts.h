@@ -13,8 +13,8 @@ namespace platform::picture {
 void prepareMetafileDrawing();
 
 struct LogicalFont {
-    double height = 0;  // negative: the em height; positive: the cell height; 0: default
-    double width = 0;   // average character width; 0: the font's own
+    double height = 0;   // negative: the em height; positive: the cell height; 0: default
+    double width = 0;    // average character width; 0: the font's own
     int escapement = 0;  // tenths of a degree, counterclockwise
     int weight = 400;
     bool italic = false;

@@ -23,23 +23,64 @@ constexpr double kCharacterWidthPerHeight = 0.55;
 constexpr double kMillimetresPerInch = 25.4;
 
 enum Function : std::uint16_t {
-    Eof = 0x0000, SetBkColor = 0x0201, SetBkMode = 0x0102, SetMapMode = 0x0103,
-    SetRop2 = 0x0104, SetPolyFillMode = 0x0106, SetTextCharExtra = 0x0108,
-    SetTextColor = 0x0209, SetWindowOrg = 0x020B, SetWindowExt = 0x020C,
-    SetViewportOrg = 0x020D, SetViewportExt = 0x020E, OffsetWindowOrg = 0x020F,
-    ScaleWindowExt = 0x0410, OffsetViewportOrg = 0x0211, ScaleViewportExt = 0x0412,
-    LineTo = 0x0213, MoveTo = 0x0214, ExcludeClipRect = 0x0415, IntersectClipRect = 0x0416,
-    Arc = 0x0817, Ellipse = 0x0418, Pie = 0x081A, Rectangle = 0x041B, RoundRect = 0x061C,
-    PatBlt = 0x061D, SaveDc = 0x001E, SetPixel = 0x041F, OffsetClipRgn = 0x0220,
-    TextOut = 0x0521, BitBlt = 0x0922, StretchBlt = 0x0B23, Polygon = 0x0324,
-    Polyline = 0x0325, RestoreDc = 0x0127, FillRegion = 0x0228, FrameRegion = 0x0429,
-    InvertRegion = 0x012A, PaintRegion = 0x012B, SelectClipRegion = 0x012C,
-    SelectObject = 0x012D, SetTextAlign = 0x012E, Chord = 0x0830, ExtTextOut = 0x0A32,
-    SetDibToDev = 0x0D33, SelectPalette = 0x0234, PolyPolygon = 0x0538,
-    DibBitBlt = 0x0940, DibStretchBlt = 0x0B41, DibCreatePatternBrush = 0x0142,
-    StretchDib = 0x0F43, DeleteObject = 0x01F0, CreatePalette = 0x00F7,
-    CreatePatternBrush = 0x01F9, CreatePenIndirect = 0x02FA, CreateFontIndirect = 0x02FB,
-    CreateBrushIndirect = 0x02FC, CreateRegion = 0x06FF,
+    Eof = 0x0000,
+    SetBkColor = 0x0201,
+    SetBkMode = 0x0102,
+    SetMapMode = 0x0103,
+    SetRop2 = 0x0104,
+    SetPolyFillMode = 0x0106,
+    SetTextCharExtra = 0x0108,
+    SetTextColor = 0x0209,
+    SetWindowOrg = 0x020B,
+    SetWindowExt = 0x020C,
+    SetViewportOrg = 0x020D,
+    SetViewportExt = 0x020E,
+    OffsetWindowOrg = 0x020F,
+    ScaleWindowExt = 0x0410,
+    OffsetViewportOrg = 0x0211,
+    ScaleViewportExt = 0x0412,
+    LineTo = 0x0213,
+    MoveTo = 0x0214,
+    ExcludeClipRect = 0x0415,
+    IntersectClipRect = 0x0416,
+    Arc = 0x0817,
+    Ellipse = 0x0418,
+    Pie = 0x081A,
+    Rectangle = 0x041B,
+    RoundRect = 0x061C,
+    PatBlt = 0x061D,
+    SaveDc = 0x001E,
+    SetPixel = 0x041F,
+    OffsetClipRgn = 0x0220,
+    TextOut = 0x0521,
+    BitBlt = 0x0922,
+    StretchBlt = 0x0B23,
+    Polygon = 0x0324,
+    Polyline = 0x0325,
+    RestoreDc = 0x0127,
+    FillRegion = 0x0228,
+    FrameRegion = 0x0429,
+    InvertRegion = 0x012A,
+    PaintRegion = 0x012B,
+    SelectClipRegion = 0x012C,
+    SelectObject = 0x012D,
+    SetTextAlign = 0x012E,
+    Chord = 0x0830,
+    ExtTextOut = 0x0A32,
+    SetDibToDev = 0x0D33,
+    SelectPalette = 0x0234,
+    PolyPolygon = 0x0538,
+    DibBitBlt = 0x0940,
+    DibStretchBlt = 0x0B41,
+    DibCreatePatternBrush = 0x0142,
+    StretchDib = 0x0F43,
+    DeleteObject = 0x01F0,
+    CreatePalette = 0x00F7,
+    CreatePatternBrush = 0x01F9,
+    CreatePenIndirect = 0x02FA,
+    CreateFontIndirect = 0x02FB,
+    CreateBrushIndirect = 0x02FC,
+    CreateRegion = 0x06FF,
 };
 
 constexpr std::uint16_t kTextOpaqueOrClipped = 0x0006;
@@ -52,7 +93,9 @@ public:
     std::int16_t operator[](qsizetype word) const { return bytes_.i16(2 * word); }
     std::uint16_t u16(qsizetype word) const { return bytes_.u16(2 * word); }
     std::uint32_t u32(qsizetype word) const { return bytes_.u32(2 * word); }
-    QPointF point(qsizetype word) const { return {double((*this)[word + 1]), double((*this)[word])}; }
+    QPointF point(qsizetype word) const {
+        return {double((*this)[word + 1]), double((*this)[word])};
+    }
     // Four words in the file's order: bottom, right, top, left.
     QRectF box(qsizetype word) const {
         return QRectF(QPointF((*this)[word + 3], (*this)[word + 2]),
@@ -71,8 +114,7 @@ QPolygonF points(const Params& p, qsizetype word, qsizetype count) {
     if (count < 0 || !p.bytes().has(2 * word, count * 4)) throw MetafileDamaged{};
     QPolygonF polygon;
     polygon.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-        polygon << QPointF(p[word + 2 * i], p[word + 2 * i + 1]);
+    for (qsizetype i = 0; i < count; ++i) polygon << QPointF(p[word + 2 * i], p[word + 2 * i + 1]);
     return polygon;
 }
 
@@ -86,8 +128,7 @@ QPainterPath regionPath(const Params& p) {
         const int count = p.u16(word);
         const double top = p[word + 1], bottom = p[word + 2];
         for (int i = 0; i + 1 < count; i += 2)
-            region.addRect(QRectF(QPointF(p[word + 3 + i], top),
-                                  QPointF(p[word + 4 + i], bottom)));
+            region.addRect(QRectF(QPointF(p[word + 3 + i], top), QPointF(p[word + 4 + i], bottom)));
         word += 4 + count;
     }
     if (scans == 0) region.addRect(p.box(7).normalized());
@@ -117,8 +158,7 @@ GdiBrush patternBrush(QImage pattern) {
 QImage bitmap16(const RecordBytes& header, const RecordBytes& bytes) {
     const int width = header.i16(2), height = header.i16(4), rowBytes = header.i16(6);
     const int bits = header.u8(9);
-    if (width <= 0 || height <= 0 || rowBytes <= 0 || qint64{width} * height > (1 << 24))
-        return {};
+    if (width <= 0 || height <= 0 || rowBytes <= 0 || qint64{width} * height > (1 << 24)) return {};
     const qsizetype start = 0;
     bytes.need(start, qsizetype{rowBytes} * height);
     if (bits != 1 && bits != 24 && bits != 32) return {};
@@ -175,8 +215,8 @@ private:
         const GdiObject* object = canvas_.object(index);
         return object ? std::get_if<GdiBrush>(object) : nullptr;
     }
-    void text(QPointF at, QByteArrayView bytes, std::uint16_t options,
-              std::optional<QRectF> rect, std::vector<double> dx) {
+    void text(QPointF at, QByteArrayView bytes, std::uint16_t options, std::optional<QRectF> rect,
+              std::vector<double> dx) {
         canvas_.text(at, metafileText(bytes, dc().font.charset), dx, options, rect);
     }
     void dibBlit(const Params& p, bool stretch, bool withSource);
@@ -211,25 +251,55 @@ void WmfPlayer::play(std::uint16_t function, const Params& p) {
         return path;
     };
     switch (function) {
-        case SetBkColor: dc().backgroundColour = colourRef(p.u32(0)); break;
-        case SetBkMode: dc().opaqueBackground = p.u16(0) == 2; break;
+        case SetBkColor:
+            dc().backgroundColour = colourRef(p.u32(0));
+            break;
+        case SetBkMode:
+            dc().opaqueBackground = p.u16(0) == 2;
+            break;
         case SetMapMode:
             if (p.u16(0) >= 1 && p.u16(0) <= 8) dc().mapMode = MapMode(p.u16(0));
             mapping();
             break;
-        case SetRop2: dc().rop2 = p.u16(0); break;
+        case SetRop2:
+            dc().rop2 = p.u16(0);
+            break;
         case SetPolyFillMode:
             dc().fillRule = p.u16(0) == 2 ? Qt::WindingFill : Qt::OddEvenFill;
             break;
-        case SetTextCharExtra: dc().textCharExtra = p[0]; break;
-        case SetTextColor: dc().textColour = colourRef(p.u32(0)); break;
-        case SetTextAlign: dc().textAlign = p.u16(0); break;
-        case SetWindowOrg: dc().windowOrigin = p.point(0); mapping(); break;
-        case SetWindowExt: dc().windowExtent = QSizeF(p[1], p[0]); mapping(); break;
-        case SetViewportOrg: dc().viewportOrigin = p.point(0); mapping(); break;
-        case SetViewportExt: dc().viewportExtent = QSizeF(p[1], p[0]); mapping(); break;
-        case OffsetWindowOrg: dc().windowOrigin += p.point(0); mapping(); break;
-        case OffsetViewportOrg: dc().viewportOrigin += p.point(0); mapping(); break;
+        case SetTextCharExtra:
+            dc().textCharExtra = p[0];
+            break;
+        case SetTextColor:
+            dc().textColour = colourRef(p.u32(0));
+            break;
+        case SetTextAlign:
+            dc().textAlign = p.u16(0);
+            break;
+        case SetWindowOrg:
+            dc().windowOrigin = p.point(0);
+            mapping();
+            break;
+        case SetWindowExt:
+            dc().windowExtent = QSizeF(p[1], p[0]);
+            mapping();
+            break;
+        case SetViewportOrg:
+            dc().viewportOrigin = p.point(0);
+            mapping();
+            break;
+        case SetViewportExt:
+            dc().viewportExtent = QSizeF(p[1], p[0]);
+            mapping();
+            break;
+        case OffsetWindowOrg:
+            dc().windowOrigin += p.point(0);
+            mapping();
+            break;
+        case OffsetViewportOrg:
+            dc().viewportOrigin += p.point(0);
+            mapping();
+            break;
         case ScaleWindowExt:
         case ScaleViewportExt: {
             QSizeF& extent = function == ScaleWindowExt ? dc().windowExtent : dc().viewportExtent;
@@ -238,12 +308,24 @@ void WmfPlayer::play(std::uint16_t function, const Params& p) {
             mapping();
             break;
         }
-        case MoveTo: canvas_.moveTo(p.point(0)); break;
-        case LineTo: canvas_.lineTo(p.point(0)); break;
-        case ExcludeClipRect: canvas_.excludeClip(p.box(0)); break;
-        case IntersectClipRect: canvas_.intersectClip(p.box(0)); break;
-        case OffsetClipRgn: canvas_.offsetClip(p.point(0)); break;
-        case Rectangle: canvas_.drawShape(rectangle(p.box(0)), true, true); break;
+        case MoveTo:
+            canvas_.moveTo(p.point(0));
+            break;
+        case LineTo:
+            canvas_.lineTo(p.point(0));
+            break;
+        case ExcludeClipRect:
+            canvas_.excludeClip(p.box(0));
+            break;
+        case IntersectClipRect:
+            canvas_.intersectClip(p.box(0));
+            break;
+        case OffsetClipRgn:
+            canvas_.offsetClip(p.point(0));
+            break;
+        case Rectangle:
+            canvas_.drawShape(rectangle(p.box(0)), true, true);
+            break;
         case Ellipse: {
             QPainterPath path;
             path.addEllipse(p.box(0).normalized());
@@ -291,14 +373,21 @@ void WmfPlayer::play(std::uint16_t function, const Params& p) {
             canvas_.drawShape(path, true, true);
             break;
         }
-        case SaveDc: canvas_.saveDc(); break;
-        case RestoreDc: canvas_.restoreDc(p[0]); break;
-        case SetPixel: canvas_.setPixel(p.point(2), colourRef(p.u32(0))); break;
+        case SaveDc:
+            canvas_.saveDc();
+            break;
+        case RestoreDc:
+            canvas_.restoreDc(p[0]);
+            break;
+        case SetPixel:
+            canvas_.setPixel(p.point(2), colourRef(p.u32(0)));
+            break;
         case TextOut: {
             const int count = std::max<int>(0, p[0]);
             const qsizetype after = 1 + (count + 1) / 2;
-            text(p.point(after), p.from(1).view().first(std::min<qsizetype>(count, p.from(1).size())),
-                 0, std::nullopt, {});
+            text(p.point(after),
+                 p.from(1).view().first(std::min<qsizetype>(count, p.from(1).size())), 0,
+                 std::nullopt, {});
             break;
         }
         case ExtTextOut: {
@@ -311,7 +400,8 @@ void WmfPlayer::play(std::uint16_t function, const Params& p) {
                 word += 4;
             }
             const RecordBytes chars = p.from(word);
-            const QByteArrayView bytes = chars.view().first(std::min<qsizetype>(count, chars.size()));
+            const QByteArrayView bytes =
+                chars.view().first(std::min<qsizetype>(count, chars.size()));
             word += (count + 1) / 2;
             std::vector<double> dx;
             if (p.words() >= word + count)
@@ -385,9 +475,8 @@ void WmfPlayer::play(std::uint16_t function, const Params& p) {
             break;
         case SelectClipRegion: {
             const QPainterPath* chosen = region(p.u16(0));
-            canvas_.combineClip(chosen ? std::optional(canvas_.logicalToPicture().map(*chosen))
-                                       : std::nullopt,
-                                5);
+            canvas_.combineClip(
+                chosen ? std::optional(canvas_.logicalToPicture().map(*chosen)) : std::nullopt, 5);
             break;
         }
         case SelectObject: {
@@ -395,7 +484,9 @@ void WmfPlayer::play(std::uint16_t function, const Params& p) {
             canvas_.selectObject(p.u16(0));
             break;
         }
-        case DeleteObject: canvas_.deleteObject(p.u16(0)); break;
+        case DeleteObject:
+            canvas_.deleteObject(p.u16(0));
+            break;
         case CreatePenIndirect: {
             GdiPen pen;
             pen.style = p.u16(0);
@@ -407,7 +498,9 @@ void WmfPlayer::play(std::uint16_t function, const Params& p) {
         case CreateBrushIndirect:
             canvas_.addObject(brushFrom(p.u16(0), p.u32(1), p.u16(3)));
             break;
-        case DibCreatePatternBrush: canvas_.addObject(patternBrush(packedDibImage(p.from(2)))); break;
+        case DibCreatePatternBrush:
+            canvas_.addObject(patternBrush(packedDibImage(p.from(2))));
+            break;
         case CreatePatternBrush: {
             // A Bitmap16 header, its pointer and 18 reserved bytes, then the pattern's rows.
             constexpr qsizetype kPatternAt = 32;
@@ -416,10 +509,17 @@ void WmfPlayer::play(std::uint16_t function, const Params& p) {
             canvas_.addObject(std::move(brush));
             break;
         }
-        case CreateFontIndirect: canvas_.addObject(fontFrom(p)); break;
-        case CreateRegion: canvas_.addObject(regionPath(p)); break;
-        case CreatePalette: canvas_.addObject(GdiPalette{}); break;
-        default: break;  // records that draw nothing, or that the player leaves out
+        case CreateFontIndirect:
+            canvas_.addObject(fontFrom(p));
+            break;
+        case CreateRegion:
+            canvas_.addObject(regionPath(p));
+            break;
+        case CreatePalette:
+            canvas_.addObject(GdiPalette{});
+            break;
+        default:
+            break;  // records that draw nothing, or that the player leaves out
     }
 }
 
@@ -442,13 +542,11 @@ std::optional<QRectF> unplaceableFrame(const RecordBytes& file, qsizetype start,
             if (function == CreateFontIndirect && p[0] != 0) fontHeight = std::abs(p[0]);
             if (function == TextOut || function == ExtTextOut) {
                 const int count = std::max<int>(0, p[function == TextOut ? 0 : 2]);
-                const QPointF at =
-                    function == TextOut ? p.point(1 + (count + 1) / 2) : p.point(0);
-                drawn |= QRectF(at, QSizeF(count * fontHeight * kCharacterWidthPerHeight,
-                                           fontHeight));
+                const QPointF at = function == TextOut ? p.point(1 + (count + 1) / 2) : p.point(0);
+                drawn |=
+                    QRectF(at, QSizeF(count * fontHeight * kCharacterWidthPerHeight, fontHeight));
             }
-            if (function == MoveTo || function == LineTo)
-                drawn |= QRectF(p.point(0), QSizeF(1, 1));
+            if (function == MoveTo || function == LineTo) drawn |= QRectF(p.point(0), QSizeF(1, 1));
             if (function == Polygon || function == Polyline)
                 drawn |= points(p, 1, p[0]).boundingRect();
             if (function == Rectangle || function == Ellipse) drawn |= p.box(0).normalized();
@@ -513,9 +611,8 @@ QImage drawWmf(const RecordBytes& file, QSize fitWithin) {
             if (words < 3 || words * 2 > file.size() - offset) throw MetafileDamaged{};
             if (++records > kMaxMetafileRecords) throw MetafileDamaged{};
             try {
-                player.play(function,
-                            Params(file.slice(offset + kRecordHeaderBytes,
-                                              words * 2 - kRecordHeaderBytes)));
+                player.play(function, Params(file.slice(offset + kRecordHeaderBytes,
+                                                        words * 2 - kRecordHeaderBytes)));
             } catch (const MetafileDamaged&) {
                 // A record whose parameters run short is skipped, as Windows does.
             }
