@@ -5,7 +5,8 @@
 #
 # Usage: tests/fuzz/run-fuzz.sh SECONDS [TARGET [BUILD_DIR]]
 #   TARGET: picture (the decoders, over the test pictures; the default), svg (the helper's
-#   WMF SVG clean-up) or reply (the program's reader of the helper's reply).
+#   WMF SVG clean-up), reply (the program's reader of the helper's reply), or wmf and emf
+#   (the helper's metafile player, over the test metafiles).
 # Needs: clang-14, libclang-rt-14-dev, qt6-base-dev. Crashing inputs are written to
 # BUILD_DIR/artifacts; new interesting inputs to BUILD_DIR/corpus.
 set -eu
@@ -29,6 +30,16 @@ svg)
 reply)
     sources="$picture/helper_reply.cpp"
     seeds="" ;;
+wmf|emf)
+    sources="$picture/helper/metafile_player.cpp $picture/helper/metafile_canvas.cpp
+        $picture/helper/metafile_wmf.cpp $picture/helper/metafile_emf.cpp
+        $picture/helper/metafile_emfplus.cpp $picture/helper/metafile_dib.cpp
+        $picture/helper/metafile_fonts.cpp $picture/picture_fit.cpp $picture/metafile_header.cpp"
+    mkdir -p "$build/seeds"
+    cp "$pictures"/*/*."$target" "$pictures"/*/*/*."$target" \
+        "$root"/tests/picture/fixtures/metafiles/*."$target" \
+        "$build/seeds/" 2>/dev/null || true
+    seeds="$build/seeds" ;;
 *)
     echo "unknown target: $target" >&2
     exit 2 ;;
