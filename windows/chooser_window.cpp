@@ -105,8 +105,7 @@ void FrmPath::File1_Click() {
     composePath();
     // At the board's size, so that OK on the same file takes this very decode.
     platform::forms::trapErrors([this] {
-        Image1.setPicture(
-            platform::forms::LoadPicture(txtPath.Text(), forms_.frmMain().pictureBound()));
+        Image1.setPicture(forms_.frmMain().boardPicture(txtPath.Text()));
     });
 }
 

@@ -25,6 +25,17 @@ namespace {
 
 constexpr platform::forms::TwipsRect kTileViewDesign{120, 120, 975, 855};
 
+// From 1.5 device pixels to the pixel, the default picture drawn at twice its size is sharper
+// than the one drawn at its size and enlarged.
+constexpr double kSharperDefaultRatio = 1.5;
+constexpr int kSharperDefaultScale = 2;
+
+// "leopard@2x.jpg" beside "leopard.jpg".
+QString sharperDefaultPicture(const QString& path) {
+    QString sharper = path;
+    return sharper.insert(sharper.lastIndexOf('.'), QStringLiteral("@2x"));
+}
+
 QString tileName(Int16 tile, Int16 columns, Int16 rows) {
     const int count = columns.value() * rows.value();
     return FrmMain::tr("Tile %1 of %2: row %3, column %4 of the picture")
@@ -129,23 +140,34 @@ QSize FrmMain::pictureBound() const {
 }
 
 platform::forms::Picture FrmMain::boardPicture(const QString& path, PictureSource source) const {
-    // Decoded straight at the board's size when it is too large for the screen.
+    // Decoded straight at the board's size when it is too large for the screen. The size
+    // is in logical pixels; the pixels are decoded for this screen's device pixels.
     const QSize bound = pictureBound();
-    platform::forms::Picture picture = source == PictureSource::Program
-                                           ? platform::forms::LoadOwnPicture(path, bound)
-                                           : platform::forms::LoadPicture(path, bound);
+    const double ratio = devicePixelRatio();
+    platform::forms::Picture picture;
+    // The default picture also comes drawn at twice its size, for screens that show it.
+    const QString sharper = sharperDefaultPicture(path);
+    if (source == PictureSource::User) {
+        picture = platform::forms::LoadPicture(path, bound, ratio);
+    } else if (ratio >= kSharperDefaultRatio && platform::files::fileExists(sharper)) {
+        picture = platform::forms::LoadOwnPicture(sharper, bound, ratio, kSharperDefaultScale);
+    } else {
+        picture = platform::forms::LoadOwnPicture(path, bound, ratio);
+    }
     // A small picture is enlarged pixel for pixel, so that pixel art stays crisp.
-    const QSize size(picture.widthPixels(), picture.heightPixels());
+    const QSize size = picture.logicalSize();
     const int factor = board_geometry::enlargement(size, bound);
     if (factor == 1) return picture;
+    const QSize pixels = (QSizeF(size * factor) * ratio).toSize();
     return platform::forms::Picture(
-        picture.image().scaled(size * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        picture.image().scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+        size * factor, ratio);
 }
 
 void FrmMain::holdPicture(const platform::forms::Picture& picture) {
     PictureClip1.setPicture(picture);
     // A picture of its own that shares the pixels: both show the same picture.
-    forms_.frmView().Image1.setPicture(platform::forms::Picture(picture.image()));
+    forms_.frmView().Image1.setPicture(picture.duplicate());
 }
 
 void FrmMain::Init() {
@@ -205,6 +227,7 @@ void FrmMain::showTiles() {
 void FrmMain::placeTiles() {
     const Int16 cellW = board.CellW();
     const Int16 cellH = board.CellH();
+    PictureClip1.setDevicePixelRatio(devicePixelRatio());
     PictureClip1.setClipHeight(cellH);
     PictureClip1.setClipWidth(cellW);
     for (Int16 r = 0; r <= board.yy - 1; r += 1) {
@@ -216,12 +239,24 @@ void FrmMain::placeTiles() {
             // Wider than 16 bits on large boards: formed in plain integers.
             view.setLeft(static_cast<float>(kTwipsPerPixel * ((cellW.value() + 1LL) * c.value())));
             view.setTop(static_cast<float>(kTwipsPerPixel * ((cellH.value() + 1LL) * r.value())));
-            PictureClip1.setClipY(cellH * r);
-            PictureClip1.setClipX(cellW * c);
-            view.setPicture(PictureClip1.Clip());
+            cutTile(k, r, c);
             view.setAccessibleName(tileName(k, board.xx, board.yy));
             view.setAccessibleDescription(tilePlace(k));
         }
+    }
+}
+
+void FrmMain::cutTile(Int16 k, Int16 r, Int16 c) {
+    PictureClip1.setClipY(board.CellH() * r);
+    PictureClip1.setClipX(board.CellW() * c);
+    Picture1(k).setPicture(PictureClip1.Clip());
+}
+
+void FrmMain::Form_ScreenChange() {
+    if (!board.First || LoadedTiles_ == 0) return;  // no board laid out
+    PictureClip1.setDevicePixelRatio(devicePixelRatio());
+    for (Int16 r = 0; r <= board.yy - 1; r += 1) {
+        for (Int16 c = 0; c <= board.xx - 1; c += 1) cutTile(r * board.xx + c, r, c);
     }
 }
 

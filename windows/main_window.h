@@ -63,6 +63,9 @@ public:
 
     void Form_Load() override;
     void Form_Unload() override;
+    // On a screen of another device pixel ratio the tiles are cut afresh from the held
+    // picture; the game stays as it is.
+    void Form_ScreenChange() override;
     void Picture1_Click(platform::Int16 index);
     // An arrow key slides the tile on the gap's opposite side, as a click on it would.
     void Form_KeyDown(Qt::Key key);
@@ -88,6 +91,8 @@ private:
     QString tilePlace(platform::Int16 tile) const;
     void showTiles();
     void placeTiles();
+    // Tile view k shows the clipper's rectangle of the tile at row r, column c.
+    void cutTile(platform::Int16 k, platform::Int16 r, platform::Int16 c);
 
     // board::Screen
     float tileLeft(platform::Int16 tile) override;

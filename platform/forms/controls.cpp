@@ -12,10 +12,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <cmath>
 
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pacing.h"
+#include "platform/forms/picture_scaling.h"
 #include "platform/forms/trap_errors.h"
 #include "platform/runtime_error.h"
 
@@ -233,26 +235,54 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (back.alpha() != 0) {
-            painter.fillRect(rect(), back);
-        } else {
-            painter.fillRect(rect(), palette().window());
+        const QColor fill = back.alpha() != 0 ? back : palette().window().color();
+        const Picture& picture = box_.picture();
+        const double ratio = devicePixelRatioF();
+        const bool stretch = box_.fit() == PictureBox::Fit::Stretch;
+        if (picture.isEmpty() || (!stretch && std::abs(picture.devicePixelRatio() - ratio) > 1e-9)) {
+            // A picture made for another screen (an icon, say) is drawn as it always was.
+            painter.fillRect(rect(), fill);
+            if (!picture.isEmpty())
+                painter.drawImage(QRect(QPoint(), picture.logicalSize()), picture.image());
+            return;
         }
-        const QImage& image = box_.picture().image();
-        if (image.isNull()) return;
-        if (box_.fit() == PictureBox::Fit::Stretch) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(rect(), image);
-        } else {
-            painter.drawImage(0, 0, image);
-        }
+        // One picture pixel to one device pixel, from the device pixel nearest to the
+        // view's corner: at 1.25 or 1.5 device pixels to the pixel, views and the seams
+        // between them start on whole device pixels instead of sharing one.
+        const QTransform toDevice = painter.deviceTransform();
+        const QRectF area = toDevice.mapRect(QRectF(rect()));
+        const QRect covered(QPoint(static_cast<int>(std::lround(area.left())),
+                                   static_cast<int>(std::lround(area.top()))),
+                            QPoint(static_cast<int>(std::lround(area.right())) - 1,
+                                   static_cast<int>(std::lround(area.bottom())) - 1));
+        painter.setWorldTransform(toDevice.inverted());
+        painter.fillRect(area.toAlignedRect(), palette().window());  // as between the views
+        painter.fillRect(covered, fill);
+        painter.setClipRect(covered);
+        painter.drawImage(covered.topLeft(), stretch ? stretched(covered.size(), ratio)
+                                                     : picture.image());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) press();
     }
 
 private:
+    // The picture at the view's size in device pixels: its own pixels when they already
+    // are that size (an image at the picture's own size), else scaled once for each new
+    // picture or size, and kept.
+    const QImage& stretched(QSize device, double ratio) {
+        const Picture& picture = box_.picture();
+        if (suitsRatio(picture.image().size(), size(), ratio)) return picture.image();
+        if (picture.Handle() != stretchedHandle_ || stretched_.size() != device) {
+            stretched_ = scaledPicture(picture.image(), device);
+            stretchedHandle_ = picture.Handle();
+        }
+        return stretched_;
+    }
+
     PictureBox& box_;
+    QImage stretched_;
+    std::int32_t stretchedHandle_ = 0;
 };
 
 namespace {

@@ -28,7 +28,9 @@ public:
 protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::WindowActivate) form_.activated();
-        return QMainWindow::event(e);
+        const bool result = QMainWindow::event(e);
+        if (e->type() == QEvent::ScreenChangeInternal) trapErrors([this] { form_.Form_ScreenChange(); });
+        return result;
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
@@ -149,6 +151,10 @@ ScreenRoom Form::screenRoom() const {
     // A menu bar's size hint is one line that holds all its menus.
     const QSize bar = menu ? menu->sizeHint() : QSize(0, 0);
     return {available, frameExtra(), bar.height(), bar.width()};
+}
+
+double Form::devicePixelRatio() const {
+    return window_->devicePixelRatioF();
 }
 
 float Form::Width() const {

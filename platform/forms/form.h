@@ -64,6 +64,8 @@ public:
     // The room the window has on the screen it is on: the screen's available
     // area, and the frame and menu bar as far as they are known yet.
     ScreenRoom screenRoom() const;
+    // The device pixels per logical pixel of the screen the window is on.
+    double devicePixelRatio() const;
 
     QWidget& client() const { return *client_; }
     QMainWindow& window() const;
@@ -77,6 +79,8 @@ public:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Unload() {}
+    // The window has moved to another screen.
+    virtual void Form_ScreenChange() {}
     // Runs just before the hidden window shows: work its hidden life never needs.
     virtual void beforeShow() {}
 

@@ -3,9 +3,13 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
+#include "platform/forms/picture_scaling.h"
 #include "platform/forms/timer.h"
+#include "platform/picture/picture_fit.h"
 #include "platform/picture/picture_loader.h"
 
 namespace platform::forms {
@@ -33,10 +37,21 @@ private:
 
 }  // namespace
 
-Picture::Picture(QImage image) {
-    if (image.isNull() || image.width() == 0 || image.height() == 0) return;
-    image_ = std::make_shared<const QImage>(std::move(image));
+Picture::Picture(QImage image) : Picture(image, image.size(), 1) {}
+
+Picture::Picture(QImage devicePixels, QSize logicalSize, double ratio) {
+    if (devicePixels.isNull() || devicePixels.width() == 0 || devicePixels.height() == 0 ||
+        logicalSize.isEmpty())
+        return;
+    image_ = std::make_shared<const QImage>(std::move(devicePixels));
+    logical_ = logicalSize;
+    ratio_ = ratio;
     handle_ = ++lastHandle;
+}
+
+bool suitsRatio(QSize pixels, QSize logical, double ratio) {
+    return std::abs(pixels.width() - logical.width() * ratio) <= 1 &&
+           std::abs(pixels.height() - logical.height() * ratio) <= 1;
 }
 
 const QImage& Picture::image() const {
@@ -47,27 +62,75 @@ const QImage& Picture::image() const {
 Picture Picture::region(const QRect& rect) const {
     if (!image_ || rect.isEmpty()) return {};
     const QImage& whole = *image_;
+    QRect pixels = rect;
+    if (whole.size() != logical_) {
+        const double across = static_cast<double>(whole.width()) / logical_.width();
+        const double down = static_cast<double>(whole.height()) / logical_.height();
+        const QPoint from(static_cast<int>(std::lround(rect.x() * across)),
+                          static_cast<int>(std::lround(rect.y() * down)));
+        pixels = QRect(from, QSize(static_cast<int>(std::ceil(rect.width() * across)),
+                                   static_cast<int>(std::ceil(rect.height() * down))));
+        if (QRect(QPoint(), logical_).contains(rect)) pixels &= whole.rect();
+    }
     // Pixels under one byte cannot start at any column: those pictures are copied.
-    if (!whole.rect().contains(rect) || whole.depth() % 8 != 0) return Picture(whole.copy(rect));
-    const uchar* first = whole.constScanLine(rect.y()) + rect.x() * (whole.depth() / 8);
+    if (!whole.rect().contains(pixels) || whole.depth() % 8 != 0)
+        return Picture(whole.copy(pixels), rect.size(), ratio_);
+    const uchar* first = whole.constScanLine(pixels.y()) + pixels.x() * (whole.depth() / 8);
     // The part keeps the whole picture alive for as long as any copy of it lives.
     auto* keeper = new std::shared_ptr<const QImage>(image_);
     QImage part(
-        first, rect.width(), rect.height(), whole.bytesPerLine(), whole.format(),
+        first, pixels.width(), pixels.height(), whole.bytesPerLine(), whole.format(),
         [](void* held) { delete static_cast<std::shared_ptr<const QImage>*>(held); }, keeper);
     part.setColorTable(whole.colorTable());
-    part.setDevicePixelRatio(whole.devicePixelRatio());
-    return Picture(std::move(part));
+    return Picture(std::move(part), rect.size(), ratio_);
 }
 
-Picture LoadPicture(const QString& path, QSize fitWithin) {
-    const DecodeWait wait;
-    return Picture(picture::loadPictureFile(path, fitWithin));
+Picture Picture::duplicate() const {
+    if (!image_) return {};
+    return Picture(*image_, logical_, ratio_);
 }
 
-Picture LoadOwnPicture(const QString& path, QSize fitWithin) {
+Picture Picture::forRatio(double ratio) const {
+    if (!image_ || ratio == ratio_) return *this;
+    if (suitsRatio(image_->size(), logical_, ratio)) {
+        Picture same = *this;
+        same.ratio_ = ratio;
+        return same;
+    }
+    const QSize pixels(static_cast<int>(std::lround(logical_.width() * ratio)),
+                       static_cast<int>(std::lround(logical_.height() * ratio)));
+    return Picture(scaledPicture(*image_, pixels), logical_, ratio);
+}
+
+namespace {
+
+QSize devicePixels(QSize logical, double ratio) {
+    if (logical.isEmpty()) return logical;
+    return QSize(static_cast<int>(logical.width() * ratio),
+                 static_cast<int>(logical.height() * ratio));
+}
+
+// What the board shows of a decode asked for within `fitWithin` times the larger ratio.
+Picture fittedPicture(QImage decoded, QSize fitWithin, double ratio, int drawnAt) {
+    const QSize natural(static_cast<int>(std::lround(decoded.width() / double(drawnAt))),
+                        static_cast<int>(std::lround(decoded.height() / double(drawnAt))));
+    const QSize logical = picture::fittedWithin(natural, fitWithin);
+    if (logical == decoded.size()) return Picture(std::move(decoded));
+    return Picture(std::move(decoded), logical, ratio);
+}
+
+}  // namespace
+
+Picture LoadPicture(const QString& path, QSize fitWithin, double ratio) {
     const DecodeWait wait;
-    return Picture(picture::loadOwnPictureFile(path, fitWithin));
+    return fittedPicture(picture::loadPictureFile(path, devicePixels(fitWithin, ratio)),
+                         fitWithin, ratio, 1);
+}
+
+Picture LoadOwnPicture(const QString& path, QSize fitWithin, double ratio, int drawnAt) {
+    const DecodeWait wait;
+    const QSize bound = devicePixels(fitWithin, std::max(ratio, double(drawnAt)));
+    return fittedPicture(picture::loadOwnPictureFile(path, bound), fitWithin, ratio, drawnAt);
 }
 
 }  // namespace platform::forms
