@@ -25,11 +25,13 @@ fail() {
 cat >"$work/expected" <<LIST
 games/parquo -> ../lib/games/parquo/parquo
 lib/games/parquo/leopard.jpg -> ../../../share/games/parquo/leopard.jpg
+lib/games/parquo/leopard@2x.jpg -> ../../../share/games/parquo/leopard@2x.jpg
 lib/games/parquo/parquo
 lib/games/parquo/parquo-picture-helper
 lib/games/parquo/translations -> ../../../share/games/parquo/translations
 share/applications/$app_id.desktop
 share/games/parquo/leopard.jpg
+share/games/parquo/leopard@2x.jpg
 share/games/parquo/translations/parquo_de.qm
 share/games/parquo/translations/parquo_fr.qm
 share/icons/hicolor/128x128/apps/$app_id.png
@@ -55,7 +57,8 @@ outside=$(find "$stage" ! -type d | grep -v "^$root/" || true)
 [ -z "$outside" ] || fail "installed outside the prefix $prefix: $outside"
 
 # Links resolve inside the installed tree.
-for link in games/parquo lib/games/parquo/leopard.jpg lib/games/parquo/translations; do
+for link in games/parquo lib/games/parquo/leopard.jpg lib/games/parquo/leopard@2x.jpg \
+    lib/games/parquo/translations; do
     target=$(cd "$root/$(dirname "$link")" && readlink -f "$(basename "$link")")
     case $target in
     "$root"/*) [ -e "$target" ] || fail "$link points to nothing" ;;

@@ -116,7 +116,12 @@ Picture fittedPicture(QImage decoded, QSize fitWithin, double ratio, int drawnAt
                         static_cast<int>(std::lround(decoded.height() / double(drawnAt))));
     const QSize logical = picture::fittedWithin(natural, fitWithin);
     if (logical == decoded.size()) return Picture(std::move(decoded));
-    return Picture(std::move(decoded), logical, ratio);
+    // A file smaller than the screen's pixels (or drawn for another screen) is held as it
+    // is: the pixels per logical pixel it has.
+    const double held = suitsRatio(decoded.size(), logical, ratio)
+                            ? ratio
+                            : static_cast<double>(decoded.width()) / logical.width();
+    return Picture(std::move(decoded), logical, held);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The window tests run on Qt's offscreen platform, with slides unpaced, each
 // process in a program folder of its own so that tests can run side by side, on
 // the screens of screens.json: a large one that every test picture fits, where
-// windows open, and beside it a laptop's, a small one, a 4K and an 8K screen.
+// windows open, and beside it a laptop's, a small one, a 4K and an 8K screen, and a
+// sharp one of two device pixels to the pixel.
 #include <gtest/gtest.h>
 
 #include <QApplication>

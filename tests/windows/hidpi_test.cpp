@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Pictures on screens of more than one device pixel to the pixel: these tests run at the
+// screens' own ratio and again at QT_SCALE_FACTOR 2 and 1.5 (see CMakeLists.txt). Sizes and
+// places stay in logical pixels; the pixels are the screen's own.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+#include "platform/files/file_system.h"
+#include "platform/picture/picture_fit.h"
+#include "window_test_support.h"
+#include "windows/chooser_window.h"
+#include "windows/main_window.h"
+#include "windows/viewer_window.h"
+
+namespace {
+
+QScreen* screenNamed(const QString& name) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == name) return screen;
+    return nullptr;
+}
+
+// Black and white pixels in turn, like the finest detail of a photo.
+QImage checkerImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, (x + y) % 2 ? 0xffffffff : 0xff000000);
+    }
+    return image;
+}
+
+// What a view shows on screen, in device pixels.
+QImage shownPixels(platform::forms::Control& control) {
+    return control.widget().grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void expectSamePixels(const QImage& shown, const QImage& picture, const char* what) {
+    ASSERT_GE(picture.width(), shown.width() - 1) << what;
+    ASSERT_GE(picture.height(), shown.height() - 1) << what;
+    int differing = 0;
+    for (int y = 0; y < std::min(shown.height(), picture.height()); ++y) {
+        for (int x = 0; x < std::min(shown.width(), picture.width()); ++x)
+            differing += shown.pixel(x, y) != (picture.pixel(x, y) | 0xff000000);
+    }
+    EXPECT_EQ(differing, 0) << what;
+}
+
+// The expected pixel count of a logical size at `ratio`, give or take one.
+void expectDeviceSize(QSize pixels, QSize logical, double ratio) {
+    EXPECT_NEAR(pixels.width(), logical.width() * ratio, 1.0);
+    EXPECT_NEAR(pixels.height(), logical.height() * ratio, 1.0);
+}
+
+// A program on the laptop-sized screen with a chosen picture, as the chooser's OK takes it.
+struct OnTheLaptop {
+    OnTheLaptop() : program(nullptr) {
+        main().window().setScreen(screenNamed("Laptop"));
+        program.chooser().scrWidth.setValue(2);  // the widest board, 2 x 4
+    }
+    FrmMain& main() { return program.main(); }
+    void choose(const QImage& image) {
+        const QString path = folder.filePath("picture.bmp");
+        writePicture(path, image);
+        main().holdPicture(main().boardPicture(path));
+        main().board.First = platform::kTrue;
+        main().Form_Load();
+        main().sizeToPicture();
+    }
+    TestProgram program;
+    QTemporaryDir folder;
+};
+
+}  // namespace
+
+TEST(HiDpi, APictureReducedToFitIsHeldInTheScreensDevicePixels) {
+    OnTheLaptop laptop;
+    FrmMain& main = laptop.main();
+    const double ratio = main.devicePixelRatio();
+    const QImage photo = patternImage(4000, 3000);
+    laptop.choose(photo);
+    const platform::forms::Picture& held = main.PictureClip1.picture();
+    // Its size in logical pixels is the board's rule, as at one device pixel to the pixel.
+    const QSize logical = platform::picture::fittedWithin(photo.size(), main.pictureBound());
+    EXPECT_EQ(held.widthPixels(), logical.width());
+    EXPECT_NEAR(held.heightPixels(), logical.height(), 1);
+    EXPECT_EQ(main.Width(),
+              static_cast<float>((1.0 / 2 + 0.05 + 1.0) * held.widthPixels() * 15));
+    EXPECT_EQ(held.devicePixelRatio(), ratio);
+    expectDeviceSize(held.image().size(), held.logicalSize(), ratio);
+    // The viewer shows the same pixels.
+    EXPECT_EQ(laptop.program.view().Image1.picture().image().constBits(), held.image().constBits());
+
+    // Each tile is its rectangle of the held pixels, drawn one to one on the screen.
+    const int cellW = main.board.CellW().value();
+    const int cellH = main.board.CellH().value();
+    for (const int k : {0, 3, 6}) {
+        const platform::forms::Picture& tile = laptop.program.tile(k).picture();
+        EXPECT_EQ(tile.logicalSize(), QSize(cellW, cellH)) << k;
+        EXPECT_EQ(tile.devicePixelRatio(), ratio) << k;
+        expectDeviceSize(tile.image().size(), tile.logicalSize(), ratio);
+        const double across = double(held.image().width()) / held.widthPixels();
+        const double down = double(held.image().height()) / held.heightPixels();
+        const QPoint from(std::lround(k % 2 * cellW * across), std::lround(k / 2 * cellH * down));
+        EXPECT_EQ(tile.image().constBits(), held.image().constScanLine(from.y()) + from.x() * 4)
+            << k;
+        expectSamePixels(shownPixels(laptop.program.tile(k)), tile.image(), "tile");
+    }
+}
+
+TEST(HiDpi, DetailAsFineAsTheScreensPixelsReachesTheScreen) {
+    OnTheLaptop laptop;
+    FrmMain& main = laptop.main();
+    const double ratio = main.devicePixelRatio();
+    // As wide as the board's widest picture in device pixels: larger than the board takes in
+    // logical pixels wherever there is more than one device pixel to the pixel.
+    const int width = static_cast<int>(main.pictureBound().width() * ratio);
+    const QImage checker = checkerImage(width, 400);
+    laptop.choose(checker);
+    const platform::forms::Picture& held = main.PictureClip1.picture();
+    EXPECT_EQ(held.image().size(), checker.size());
+    EXPECT_EQ(held.image().pixel(11, 7), checker.pixel(11, 7));
+    // A tile on screen alternates black and white pixels: none is grey.
+    const QImage shown = shownPixels(laptop.program.tile(0));
+    int grey = 0;
+    for (int y = 2; y < shown.height() - 2; ++y) {
+        for (int x = 2; x < shown.width() - 2; ++x) {
+            const int value = qGreen(shown.pixel(x, y));
+            grey += value != 0 && value != 255;
+        }
+    }
+    EXPECT_EQ(grey, 0);
+}
+
+TEST(HiDpi, APictureThatFitsKeepsItsSizeInLogicalPixels) {
+    const QImage picture = patternImage(480, 360);
+    TestProgram program(&picture);
+    FrmMain& main = program.main();
+    const double ratio = main.devicePixelRatio();
+    // The window of one device pixel to the pixel.
+    EXPECT_EQ(main.Width(), static_cast<float>((1.0 / 5 + 0.05 + 1.0) * 480 * 15));
+    EXPECT_EQ(main.Height(), 360 * 15 + 1000);
+    EXPECT_EQ(main.PictureClip1.picture().logicalSize(), QSize(480, 360));
+    EXPECT_EQ(main.PictureClip1.picture().image().size(), QSize(480, 360));
+    // The tiles are enlarged for the screen, once, and drawn one to one.
+    const platform::forms::Picture& tile = program.tile(7).picture();
+    EXPECT_EQ(tile.logicalSize(), QSize(96, 90));
+    EXPECT_EQ(tile.devicePixelRatio(), ratio);
+    expectDeviceSize(tile.image().size(), tile.logicalSize(), ratio);
+    expectSamePixels(shownPixels(program.tile(7)), tile.image(), "tile");
+}
+
+TEST(HiDpi, TheDefaultPictureDrawnAtTwiceItsSizeServesFromOneAndAHalf) {
+    const QImage picture(480, 360, QImage::Format_RGB32);
+    QImage red = picture;
+    red.fill(Qt::red);
+    QImage blue(960, 720, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    const QString sharper =
+        platform::files::joinPath(platform::files::programFolder(), "leopard@2x.jpg");
+    writePicture(sharper + ".bmp", blue);
+    QFile::rename(sharper + ".bmp", sharper);  // a BMP under the JPEG name: decided by content
+    TestProgram program(&red);
+    QFile::remove(sharper);
+    FrmMain& main = program.main();
+    const double ratio = main.devicePixelRatio();
+    const platform::forms::Picture& held = main.PictureClip1.picture();
+    EXPECT_EQ(held.logicalSize(), QSize(480, 360));
+    EXPECT_EQ(main.Width(), static_cast<float>((1.0 / 5 + 0.05 + 1.0) * 480 * 15));
+    EXPECT_EQ(main.Height(), 360 * 15 + 1000);
+    const QRgb shown = program.tile(0).picture().image().pixel(5, 5);
+    if (ratio >= 1.5) {
+        EXPECT_EQ(held.image().size(), QSize(960, 720));
+        EXPECT_EQ(shown, qRgb(0, 0, 255));
+    } else {
+        EXPECT_EQ(held.image().size(), QSize(480, 360));
+        EXPECT_EQ(shown, qRgb(255, 0, 0));
+    }
+}
+
+TEST(HiDpi, OnAScreenOfAnotherRatioTheTilesAreCutAfreshFromTheHeldPicture) {
+    const QImage picture = patternImage(1200, 900);
+    TestProgram program(&picture);
+    FrmMain& main = program.main();
+    main.Show();
+    main.Picture1_Click(18);  // a game in progress stays as it is
+    const float left = program.tile(18).Left();
+    const std::int32_t held = main.PictureClip1.picture().Handle();
+    QScreen* sharp = screenNamed("Sharp");
+    ASSERT_NE(sharp, nullptr);
+    const double before = main.devicePixelRatio();
+    main.window().setScreen(sharp);
+    spin(20);
+    const double after = main.devicePixelRatio();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(main.PictureClip1.picture().Handle(), held);  // nothing decoded again
+    for (const int k : {0, 18}) {
+        const platform::forms::Picture& tile = program.tile(k).picture();
+        EXPECT_EQ(tile.devicePixelRatio(), after) << k;
+        expectDeviceSize(tile.image().size(), tile.logicalSize(), after);
+        expectSamePixels(shownPixels(program.tile(k)), tile.image(), "tile");
+    }
+    EXPECT_EQ(program.tile(18).Left(), left);
+    EXPECT_EQ(main.board.MoveCount().value(), 1);
+}
