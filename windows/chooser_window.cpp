@@ -104,9 +104,8 @@ QString FrmPath::chosenPath() const {
 void FrmPath::File1_Click() {
     composePath();
     // At the board's size, so that OK on the same file takes this very decode.
-    platform::forms::trapErrors([this] {
-        Image1.setPicture(forms_.frmMain().boardPicture(txtPath.Text()));
-    });
+    platform::forms::trapErrors(
+        [this] { Image1.setPicture(forms_.frmMain().boardPicture(txtPath.Text())); });
 }
 
 void FrmPath::File1_DblClick() {

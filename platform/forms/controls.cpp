@@ -239,7 +239,8 @@ protected:
         const Picture& picture = box_.picture();
         const double ratio = devicePixelRatioF();
         const bool stretch = box_.fit() == PictureBox::Fit::Stretch;
-        if (picture.isEmpty() || (!stretch && std::abs(picture.devicePixelRatio() - ratio) > 1e-9)) {
+        if (picture.isEmpty() ||
+            (!stretch && std::abs(picture.devicePixelRatio() - ratio) > 1e-9)) {
             // A picture made for another screen (an icon, say) is drawn as it always was.
             painter.fillRect(rect(), fill);
             if (!picture.isEmpty())
@@ -259,8 +260,8 @@ protected:
         painter.fillRect(area.toAlignedRect(), palette().window());  // as between the views
         painter.fillRect(covered, fill);
         painter.setClipRect(covered);
-        painter.drawImage(covered.topLeft(), stretch ? stretched(covered.size(), ratio)
-                                                     : picture.image());
+        painter.drawImage(covered.topLeft(),
+                          stretch ? stretched(covered.size(), ratio) : picture.image());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) press();

@@ -29,7 +29,8 @@ protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::WindowActivate) form_.activated();
         const bool result = QMainWindow::event(e);
-        if (e->type() == QEvent::ScreenChangeInternal) trapErrors([this] { form_.Form_ScreenChange(); });
+        if (e->type() == QEvent::ScreenChangeInternal)
+            trapErrors([this] { form_.Form_ScreenChange(); });
         return result;
     }
     void closeEvent(QCloseEvent* e) override {

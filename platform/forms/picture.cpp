@@ -128,8 +128,8 @@ Picture fittedPicture(QImage decoded, QSize fitWithin, double ratio, int drawnAt
 
 Picture LoadPicture(const QString& path, QSize fitWithin, double ratio) {
     const DecodeWait wait;
-    return fittedPicture(picture::loadPictureFile(path, devicePixels(fitWithin, ratio)),
-                         fitWithin, ratio, 1);
+    return fittedPicture(picture::loadPictureFile(path, devicePixels(fitWithin, ratio)), fitWithin,
+                         ratio, 1);
 }
 
 Picture LoadOwnPicture(const QString& path, QSize fitWithin, double ratio, int drawnAt) {

@@ -59,8 +59,8 @@ std::uint8_t toByte(float value) {
 
 QImage scaledPicture(const QImage& image, QSize size) {
     if (image.isNull() || size.isEmpty()) return {};
-    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                          : QImage::Format_RGB32;
+    const QImage::Format format =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     const QImage source = image.convertToFormat(format);
     const int width = source.width();
     const int height = source.height();

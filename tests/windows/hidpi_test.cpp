@@ -87,8 +87,7 @@ TEST(HiDpi, APictureReducedToFitIsHeldInTheScreensDevicePixels) {
     const QSize logical = platform::picture::fittedWithin(photo.size(), main.pictureBound());
     EXPECT_EQ(held.widthPixels(), logical.width());
     EXPECT_NEAR(held.heightPixels(), logical.height(), 1);
-    EXPECT_EQ(main.Width(),
-              static_cast<float>((1.0 / 2 + 0.05 + 1.0) * held.widthPixels() * 15));
+    EXPECT_EQ(main.Width(), static_cast<float>((1.0 / 2 + 0.05 + 1.0) * held.widthPixels() * 15));
     EXPECT_EQ(held.devicePixelRatio(), ratio);
     expectDeviceSize(held.image().size(), held.logicalSize(), ratio);
     // The viewer shows the same pixels.
