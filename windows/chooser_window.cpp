@@ -104,8 +104,11 @@ QString FrmPath::chosenPath() const {
 void FrmPath::File1_Click() {
     composePath();
     // At the board's size, so that OK on the same file takes this very decode.
-    platform::forms::trapErrors(
-        [this] { Image1.setPicture(forms_.frmMain().boardPicture(txtPath.Text())); });
+    platform::forms::trapErrors([this] {
+        const FrmMain& main = forms_.frmMain();
+        Image1.setPicture(platform::forms::LoadPicture(txtPath.Text(), main.pictureBound(),
+                                                       main.devicePixelRatio()));
+    });
 }
 
 void FrmPath::File1_DblClick() {

@@ -18,12 +18,6 @@
 
 namespace {
 
-QScreen* screenNamed(const QString& name) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == name) return screen;
-    return nullptr;
-}
-
 // Black and white pixels in turn, like the finest detail of a photo.
 QImage checkerImage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);

@@ -126,7 +126,8 @@ TEST(PictureScaling, DetailFinerThanTheViewsPixelsComesOutFlat) {
 
 // ImageMagick (in the test packages) reduces the very pixels the view was given.
 TEST(PictureScaling, TheViewsMatchALanczosReduction) {
-    const QImage leopard = QImage(QStringLiteral(PARQUO_TEST_JPEG)).convertToFormat(QImage::Format_RGB32);
+    const QImage leopard =
+        QImage(QStringLiteral(PARQUO_TEST_JPEG)).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(leopard.isNull());
     for (const View view : {View::Thumbnail, View::Preview}) {
         const Shown shown(leopard, view);
