@@ -186,9 +186,9 @@ TEST(HiDpi, OnAScreenOfAnotherRatioTheTilesAreCutAfreshFromTheHeldPicture) {
     ASSERT_NE(sharp, nullptr);
     const double before = main.devicePixelRatio();
     main.window().setScreen(sharp);
-    spin(20);
     const double after = main.devicePixelRatio();
     ASSERT_NE(after, before);
+    EXPECT_TRUE(spinUntil([&] { return program.tile(0).picture().devicePixelRatio() == after; }));
     EXPECT_EQ(main.PictureClip1.picture().Handle(), held);  // nothing decoded again
     for (const int k : {0, 18}) {
         const platform::forms::Picture& tile = program.tile(k).picture();
