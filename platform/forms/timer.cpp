@@ -19,8 +19,15 @@ std::vector<Timer*> liveTimers;
 
 Timer::Timer(int intervalMs, bool enabled, std::function<void()> onTick)
     : onTick_(std::move(onTick)) {
+    // Precise and single-shot, started afresh as each tick falls due: a tick is never
+    // early, and never nearer the one before than the interval, even after a late one.
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setSingleShot(true);
     timer_.setInterval(intervalMs);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { fire(); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        if (enabled_) timer_.start();
+        fire();
+    });
     liveTimers.push_back(this);
     setEnabled(enabled);
 }
@@ -73,7 +80,9 @@ void Timer::deliverPendingTicks() {
         if (!timer->pending_) continue;
         timer->pending_ = false;
         QTimer::singleShot(0, &timer->timer_, [timer] {
-            if (timer->enabled_) timer->fire();
+            if (!timer->enabled_) return;
+            timer->timer_.start();  // the next tick a whole interval after this late one
+            timer->fire();
         });
     }
 }

@@ -315,3 +315,24 @@ TEST(FormRuntime, AfterAnErrorInActivateOnlyAnotherFormsActivationRunsItAgain) {
     EXPECT_EQ(failing.activations, 4);
     EXPECT_EQ(boxes.seen.size(), 2u);
 }
+
+// Ticks come on time but never early: no two closer than the interval, also after a
+// tick that ran late because a handler held the thread.
+TEST(FormRuntime, TimerTicksAreNeverNearerThanTheInterval) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kInterval = std::chrono::milliseconds(50);
+    std::vector<Clock::time_point> ticks;
+    platform::forms::Timer timer(static_cast<int>(kInterval.count()), true, [&] {
+        ticks.push_back(Clock::now());
+        // The third tick's handler is slow: the fourth falls due meanwhile.
+        if (ticks.size() == 3) std::this_thread::sleep_for(kInterval + kInterval / 2);
+    });
+    ASSERT_TRUE(spinUntil([&] { return ticks.size() >= 8; }));
+    timer.setEnabled(false);
+    for (size_t i = 1; i < ticks.size(); ++i) {
+        const auto gap =
+            std::chrono::duration_cast<std::chrono::microseconds>(ticks[i] - ticks[i - 1]);
+        EXPECT_GE(gap, kInterval) << "tick " << i << " came " << gap.count()
+                                  << " us after the one before";
+    }
+}
