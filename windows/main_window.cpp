@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPalette>
+#include <cstdint>
+#include <limits>
 
 #include "platform/files/file_system.h"
 #include "platform/forms/keyboard.h"
@@ -34,6 +36,13 @@ constexpr int kSharperDefaultScale = 2;
 QString sharperDefaultPicture(const QString& path) {
     QString sharper = path;
     return sharper.insert(sharper.lastIndexOf('.'), QStringLiteral("@2x"));
+}
+
+platform::forms::TwipsRect twipsOf(const QRect& pixels) {
+    return {platform::forms::pixelsToTwips(pixels.left()),
+            platform::forms::pixelsToTwips(pixels.top()),
+            platform::forms::pixelsToTwips(pixels.width()),
+            platform::forms::pixelsToTwips(pixels.height())};
 }
 
 QString tileName(Int16 tile, Int16 columns, Int16 rows) {
@@ -130,7 +139,13 @@ void FrmMain::sizeToPicture() {
     // Both worked out before either is set: a picture too tall changes nothing.
     const float width = board_geometry::widthFormulaTwips(picture.width(), size.columns);
     const float height = board_geometry::heightFormulaTwips(picture.height());
-    setLeastSize(board_geometry::leastWindowSize(picture, size, screenRoom()));
+    QSize least = board_geometry::leastWindowSize(picture, size, screenRoom());
+    // A board too small for the solved notice has room for it below.
+    const QSize below =
+        lblSolved.roomBelow(solvedText(std::numeric_limits<std::int16_t>::max()),
+                            twipsOf(board_geometry::boardProperRect(picture, size)));
+    least = {std::max(least.width(), below.width()), least.height() + below.height()};
+    setLeastSize(least);
     setWidth(width);
     setHeight(height);
 }
@@ -284,14 +299,16 @@ void FrmMain::Form_KeyDown(Qt::Key key) {
     if (tile >= 0) Picture1_Click(tile);
 }
 
-void FrmMain::showSolved() {
-    const int moves = board.PlayerMoves().value();
+QString FrmMain::solvedText(int moves) {
     // English says "Solved in 1 move" and "Solved in 5 moves".
-    const QString text = tr("Solved in %n move(s)", nullptr, moves);
+    return tr("Solved in %n move(s)", nullptr, moves);
+}
+
+void FrmMain::showSolved() {
     // Over the picture, the board proper without the outside slot.
-    const float width = float{kTwipsPerPixel} * board.xx.value() * (board.CellW().value() + 1);
-    const float height = float{kTwipsPerPixel} * board.yy.value() * (board.CellH().value() + 1);
-    lblSolved.show(text, {0, 0, width, height});
+    const QRect proper =
+        board_geometry::boardProperRect(pictureSize(), {board.xx.value(), board.yy.value()});
+    lblSolved.show(solvedText(board.PlayerMoves().value()), twipsOf(proper));
 }
 
 QString FrmMain::tilePlace(Int16 tile) const {

@@ -87,6 +87,7 @@ private:
     QSize pictureSize() const;
     QString cutRefusal(board_geometry::BoardSize size) const;
     void checkCut(board_geometry::BoardSize size) const;
+    static QString solvedText(int moves);
     void showSolved();
     QString tilePlace(platform::Int16 tile) const;
     void showTiles();

@@ -12,7 +12,9 @@
 namespace platform::forms {
 namespace {
 
-constexpr double kFontScale = 1.6;      // of the window's font
+constexpr double kFontScale = 1.6;      // of the window's font, where the board has room
+constexpr double kFontStep = 0.5;       // points: how the words shrink on a small board
+constexpr int kGapBelow = 4;            // pixels between a small board and the banner below it
 constexpr double kPaddingX = 0.9;       // of the text's height
 constexpr double kPaddingY = 0.45;      // of the text's height
 constexpr double kCornerRadius = 0.35;  // of the text's height
@@ -27,20 +29,36 @@ public:
     explicit NoticeBanner(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * kFontScale);
-        f.setBold(true);
-        setFont(f);
         hide();
     }
     QString text;
 
-    QSize sizeHint() const override {
-        const QFontMetrics metrics(font());
+    // The largest point size, the window's own font being the floor (read everywhere).
+    double largestPoints() const { return floorPoints() * kFontScale; }
+    double floorPoints() const { return parentWidget()->font().pointSizeF(); }
+    QFont fontOf(double points) const {
+        QFont f = parentWidget()->font();
+        f.setPointSizeF(points);
+        f.setBold(true);
+        return f;
+    }
+    QSize sizeAt(double points, const QString& words) const {
+        const QFontMetrics metrics(fontOf(points));
         const int h = metrics.height();
-        const int width = tickWidth() + metrics.horizontalAdvance(text) + 2 * padX();
+        const int width = static_cast<int>(h * kTickWidth) + metrics.horizontalAdvance(words) +
+                          2 * static_cast<int>(h * kPaddingX);
         return {width, h + 2 * static_cast<int>(h * kPaddingY)};
     }
+    // The largest size from the design's down to the floor that lies within `over`'s
+    // width and half its height; 0 when even the floor does not.
+    double pointsWithin(const QRect& over, const QString& words) const {
+        for (double points = largestPoints(); points >= floorPoints(); points -= kFontStep) {
+            const QSize size = sizeAt(points, words);
+            if (size.width() <= over.width() && 2 * size.height() <= over.height()) return points;
+        }
+        return 0;
+    }
+    QSize sizeHint() const override { return sizeAt(font().pointSizeF(), text); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -71,8 +89,9 @@ protected:
     }
 
 private:
+    static constexpr double kTickWidth = 1.25;  // of the text's height
     int padX() const { return static_cast<int>(QFontMetrics(font()).height() * kPaddingX); }
-    int tickWidth() const { return static_cast<int>(QFontMetrics(font()).height() * 1.25); }
+    int tickWidth() const { return static_cast<int>(QFontMetrics(font()).height() * kTickWidth); }
 };
 
 namespace {
@@ -97,14 +116,23 @@ Notice::Notice(Form& form) {
     banner_ = new NoticeBanner(&form.client());
 }
 
+namespace {
+QRect pixelsOf(const TwipsRect& area) {
+    return {twipsToPixels(area.left), twipsToPixels(area.top), twipsToPixels(area.width),
+            twipsToPixels(area.height)};
+}
+}  // namespace
+
 void Notice::show(const QString& text, const TwipsRect& area) {
     banner_->text = text;
     banner_->setAccessibleName(text);
+    const QRect over = pixelsOf(area);
+    const double points = banner_->pointsWithin(over, text);
+    banner_->setFont(banner_->fontOf(points > 0 ? points : banner_->floorPoints()));
     const QSize size = banner_->sizeHint();
-    const QRect over(twipsToPixels(area.left), twipsToPixels(area.top), twipsToPixels(area.width),
-                     twipsToPixels(area.height));
     QRect place(QPoint(0, 0), size);
     place.moveCenter(over.center());
+    if (points == 0) place.moveTop(over.bottom() + 1 + kGapBelow);  // too small: below it
     const QRect client = banner_->parentWidget()->rect();
     place.moveLeft(std::max(0, std::min(place.left(), client.right() + 1 - size.width())));
     place.moveTop(std::max(0, std::min(place.top(), client.bottom() + 1 - size.height())));
@@ -114,6 +142,16 @@ void Notice::show(const QString& text, const TwipsRect& area) {
     banner_->update();
     QAccessibleEvent alert(banner_, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+}
+
+QSize Notice::roomBelow(const QString& text, const TwipsRect& area) const {
+    if (banner_->pointsWithin(pixelsOf(area), text) > 0) return {0, 0};
+    const QSize size = banner_->sizeAt(banner_->floorPoints(), text);
+    return {size.width(), kGapBelow + size.height()};
+}
+
+QRect Notice::geometry() const {
+    return banner_->geometry();
 }
 
 void Notice::hide() {
