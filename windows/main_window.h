@@ -46,6 +46,8 @@ public:
     // Lays the board out afresh for the clipper's picture and the board size.
     void Init();
     void PopLables() { board.PopLables(); }
+    // The solved notice's words.
+    static QString solvedText(int moves);
     // Sizes the window to the clipper's picture and the chooser's width.
     void sizeToPicture();
     // The largest picture the board takes on this window's screen.
@@ -87,7 +89,6 @@ private:
     QSize pictureSize() const;
     QString cutRefusal(board_geometry::BoardSize size) const;
     void checkCut(board_geometry::BoardSize size) const;
-    static QString solvedText(int moves);
     void showSolved();
     QString tilePlace(platform::Int16 tile) const;
     void showTiles();

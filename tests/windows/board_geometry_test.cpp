@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kMenuBarWide = -1;  // the window is as wide as its menu bar needs
-constexpr int kFrame = 4;         // what the offscreen platform's frame adds, across and down
+constexpr int kNoticeWide = -1;  // the window is as wide as the solved notice below the board
+constexpr int kFrame = 4;        // what the offscreen platform's frame adds, across and down
 
 struct SizeCase {
     const char* what;
@@ -64,13 +64,13 @@ const SizeCase kSizes[] = {
      {501, 668},
      {626, 735},
      {605, 671}},
-    {"narrow strip on a laptop: the menu bar's width",
+    {"narrow strip on a laptop: room for the notice below",
      {100, 2000},
      "Laptop",
      12,
      10,
      {55, 1100},
-     {kMenuBarWide, 1167},
+     {kNoticeWide, 1167},
      {64, 1109}},
     {"wide picture on an 8K screen at 2 x 2",
      {5000, 1500},
@@ -114,9 +114,15 @@ TEST(BoardGeometry, EveryPictureGivesAWindowThatHoldsItsBoardAndMenus) {
         const QImage& board = main.PictureClip1.picture().image();
         EXPECT_EQ(board.size(), c.board);
         QMenuBar& menus = *main.window().menuBar();
+        const platform::forms::TwipsRect proper{
+            0, 0, 15.0f * (c.boardArea.width() - c.board.width() / c.columns - 1),
+            15.0f * c.boardArea.height()};
+        const QSize below = main.lblSolved.roomBelow(FrmMain::solvedText(32767), proper);
+        EXPECT_EQ(below.isEmpty(), c.window.width() != kNoticeWide);
         const QSize window(
-            c.window.width() == kMenuBarWide ? menus.sizeHint().width() + kFrame : c.window.width(),
+            c.window.width() == kNoticeWide ? below.width() + kFrame : c.window.width(),
             c.window.height());
+        EXPECT_GE(window.width(), menus.sizeHint().width() + kFrame);
         EXPECT_EQ(main.window().frameGeometry().size(), window);
         EXPECT_NEAR(main.Width() / 15, window.width(), 0.5);
         EXPECT_NEAR(main.Height() / 15, window.height(), 0.5);
