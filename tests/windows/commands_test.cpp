@@ -311,11 +311,17 @@ TEST(Commands, TimersTickAndCommandsWorkWhileAModalWindowIsOpen) {
     game.click({18, 17});
     main.mnuFileShuffle_Click();
     whenModal([&] {
-        spin(300);  // about six shuffle ticks are due
-        EXPECT_TRUE(spinUntil([&] { return game.board().MoveR.value() > 0; }));
+        // Shuffle ticks run behind the About box, and record their slides.
+        EXPECT_TRUE(spinUntil([&] {
+            return game.board().MoveR.value() > 1 && game.board().MoveCount().value() >= 3;
+        }));
         main.mnuFileSolve->trigger();
         EXPECT_TRUE(main.Timer1.Enabled());
-        spin(500);  // and two replay ticks
+        // And two replay ticks, each taking a move back (the shuffle's slides, made
+        // while the replay runs, are not recorded).
+        const int recorded = game.board().MoveCount().value();
+        EXPECT_TRUE(spinUntil([&] { return game.board().MoveCount().value() <= recorded - 2; }))
+            << game.board().MoveCount().value() << " moves left of " << recorded;
         main.mnuFileView->trigger();
         EXPECT_FALSE(main.Timer1.Enabled());
         EXPECT_TRUE(game.wholeWithGapOutside());
