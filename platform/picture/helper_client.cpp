@@ -62,8 +62,8 @@ QString kindArgument(PictureKind kind) {
         case HelperStatus::OutOfMemory:
             raiseInvalidPicture(
                 path, QCoreApplication::translate("Picture",
-                                                  "needs too much memory to decode: it is "
-                                                  "damaged or far too complex."));
+                                                  "is too large to decode: it needs more memory "
+                                                  "than a picture may use."));
         default:
             raiseInvalidPicture(path, damagedReason(kind));
     }
@@ -141,7 +141,7 @@ QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& 
     }
     const bool complete = run.replyState == ReplyReader::State::Complete;
     if (run.exitCode == static_cast<int>(HelperStatus::Refused) && complete && reply.isRefusal())
-        raisePictureError(reply.refusalCode(), path, translatedReason(reply.refusalReason()));
+        raiseInvalidPicture(path, reply.refusalReason(kind));
     if (run.exitCode != 0) raiseHelperFailure(path, kind, run.exitCode);
     if (!complete || reply.isRefusal())
         raiseInvalidPicture(path, QCoreApplication::translate(

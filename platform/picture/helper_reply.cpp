@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/picture/helper_reply.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/picture/little_endian.h"
@@ -21,10 +23,9 @@ bool acceptedFormat(qint32 format) {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
 }
 
-bool knownCode(qint32 code) {
-    return code == static_cast<qint32>(ErrorCode::FileNotFound) ||
-           code == static_cast<qint32>(ErrorCode::FileUnreadable) ||
-           code == static_cast<qint32>(ErrorCode::InvalidPicture);
+bool knownCause(qint32 cause) {
+    return cause >= static_cast<qint32>(RefusalCause::Damaged) &&
+           cause <= static_cast<qint32>(RefusalCause::UnshownRecords);
 }
 
 }  // namespace
@@ -37,13 +38,15 @@ QByteArray pictureReplyHeader(const QImage& image) {
     return header;
 }
 
-QByteArray refusalReply(ErrorCode code, const QString& reason) {
-    const QByteArray text = reason.toUtf8().left(kMaxReasonBytes);
+QByteArray refusalReply(const PictureReason& reason) {
+    const auto number = [](qint64 value) {
+        return static_cast<qint32>(std::clamp<qint64>(value, 0, INT32_MAX));
+    };
     QByteArray reply(kRefusalMagic, kMagicBytes);
-    appendI32(reply, static_cast<qint32>(code));
-    appendI32(reply, static_cast<qint32>(text.size()));
-    appendI32(reply, 0);
-    return reply + text;
+    appendI32(reply, static_cast<qint32>(reason.cause));
+    appendI32(reply, number(reason.first));
+    appendI32(reply, number(reason.second));
+    return reply;
 }
 
 ReplyReader::ReplyReader(QSize bound) : bound_(bound) {}
@@ -55,10 +58,10 @@ void ReplyReader::readHeader() {
     const qint32 third = readI32(header_, 16);
     state_ = State::Malformed;
     if (magic == QByteArrayView(kRefusalMagic, kMagicBytes)) {
-        if (!knownCode(first) || second < 0 || second > kMaxReasonBytes || third != 0) return;
+        if (!knownCause(first) || second < 0 || third < 0) return;
         refusal_ = true;
-        refusalCode_ = static_cast<ErrorCode>(first);
-        bodyBytes_ = second;
+        reason_ = {static_cast<RefusalCause>(first), PictureKind::Unknown, second, third};
+        bodyBytes_ = 0;
     } else if (magic == QByteArrayView(kPictureMagic, kMagicBytes)) {
         if (first <= 0 || second <= 0 || first > bound_.width() || second > bound_.height() ||
             !fitsPictureLimits(first, second) || !acceptedFormat(third))
@@ -89,11 +92,7 @@ ReplyReader::State ReplyReader::feed(QByteArrayView bytes) {
         }
         const qsizetype take =
             static_cast<qsizetype>(std::min<qint64>(bodyBytes_ - received_, bytes.size()));
-        if (refusal_) {
-            reason_.append(bytes.first(take));
-        } else {
-            std::memcpy(image_.bits() + received_, bytes.data(), static_cast<size_t>(take));
-        }
+        std::memcpy(image_.bits() + received_, bytes.data(), static_cast<size_t>(take));
         received_ += take;
         bytes = bytes.sliced(take);
         if (received_ == bodyBytes_) state_ = State::Complete;
@@ -117,11 +116,9 @@ ReplyReader::State ReplyReader::tookIntoRoom(qsizetype count) {
     return state_;
 }
 
-QString ReplyReader::refusalReason() const {
-    QString reason = QString::fromUtf8(reason_);
-    // Shown in an error box: one line of plain text.
-    for (QChar& c : reason)
-        if (c.category() == QChar::Other_Control) c = u' ';
+PictureReason ReplyReader::refusalReason(PictureKind kind) const {
+    PictureReason reason = reason_;
+    reason.kind = kind;
     return reason;
 }
 

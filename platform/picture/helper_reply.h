@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What parquo-picture-helper sends back on standard output: either a picture (a small
-// header, then its rows of 32-bit pixels) or a refusal (a header, then the reason as
-// UTF-8 text). The exit status says which; a run that answers nonsense is refused whole.
+// header, then its rows of 32-bit pixels) or a refusal (a header with its cause and that
+// cause's numbers, no text: the program words it). The exit status says which; a run that
+// answers nonsense is refused whole.
 #pragma once
 
 #include <QByteArray>
@@ -12,7 +13,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/runtime_error.h"
+#include "platform/picture/picture_error.h"
 
 namespace platform::picture {
 
@@ -24,18 +25,17 @@ enum class HelperStatus : int {
     Damaged = 66,
     TooLarge = 67,
     OutOfMemory = 68,
-    Refused = 69,  // the reply carries the reason
+    Refused = 69,  // the reply carries the cause
     Unconfined = 70,
 };
 
 inline constexpr char kPictureMagic[8] = {'P', 'Q', 'P', 'I', 'C', 'T', '0', '2'};
-inline constexpr char kRefusalMagic[8] = {'P', 'Q', 'F', 'A', 'I', 'L', '0', '1'};
-// Magic, then width, height and QImage format (picture) or error code and length (refusal).
+inline constexpr char kRefusalMagic[8] = {'P', 'Q', 'F', 'A', 'I', 'L', '0', '2'};
+// Magic, then width, height and QImage format (picture) or cause and its two numbers.
 inline constexpr int kReplyHeaderBytes = 20;
-inline constexpr int kMaxReasonBytes = 1024;
 
 QByteArray pictureReplyHeader(const QImage& image);
-QByteArray refusalReply(ErrorCode code, const QString& reason);
+QByteArray refusalReply(const PictureReason& reason);
 
 // Reads a reply as it arrives, never holding more than the picture it announced, and that
 // only when the picture fits within `bound`.
@@ -56,8 +56,8 @@ public:
     // Valid once Complete.
     bool isRefusal() const { return refusal_; }
     const QImage& image() const { return image_; }
-    ErrorCode refusalCode() const { return refusalCode_; }
-    QString refusalReason() const;
+    // The refusal's cause and numbers, for a picture of `kind`.
+    PictureReason refusalReason(PictureKind kind) const;
 
 private:
     void readHeader();
@@ -67,8 +67,7 @@ private:
     QByteArray header_;
     bool refusal_ = false;
     QImage image_;
-    ErrorCode refusalCode_ = ErrorCode::InvalidPicture;
-    QByteArray reason_;
+    PictureReason reason_;
     qint64 bodyBytes_ = 0;
     qint64 received_ = 0;
 };

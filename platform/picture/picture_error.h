@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Builds the loader's errors: each names the file and says what is wrong with it.
+// Builds the loader's errors: each names the file and says what is wrong with it, in words
+// the program chooses from a cause (a decoder, and the helper that runs it, give only the
+// cause and its numbers, never words of their own).
 #pragma once
 
 #include <QString>
+#include <exception>
+#include <string>
 
 #include "platform/picture/picture_kind.h"
 #include "platform/runtime_error.h"
@@ -16,30 +20,56 @@ namespace platform::picture {
     raisePictureError(ErrorCode::InvalidPicture, path, reason);
 }
 
-// What a decoder throws when it refuses a picture; the loader adds the file's name. The
-// helper sends the same reason back, so the words do not depend on where decoding ran.
-struct PictureRefusal {
-    ErrorCode code;
-    QString reason;
+// Why a picture is refused; the numbers are kept stable, as the helper's reply carries them.
+enum class RefusalCause : int {
+    Damaged = 1,
+    EndsEarly = 2,
+    TooLarge = 3,      // first x second pixels
+    TooManyScans = 4,  // more than `first`
+    NoArea = 5,        // first x second pixels, one of them 0
+    UnshownRecords = 6,
 };
 
-[[noreturn]] inline void refusePicture(const QString& reason) {
-    throw PictureRefusal{ErrorCode::InvalidPicture, reason};
-}
+// A refusal's cause and numbers; its words (in the user's language) come from text().
+struct PictureReason {
+    RefusalCause cause = RefusalCause::Damaged;
+    PictureKind kind = PictureKind::Unknown;
+    qint64 first = 0;
+    qint64 second = 0;
+
+    QString text() const;
+    operator QString() const { return text(); }  // NOLINT: a reason reads as its words
+};
 
 // "is damaged: its JPEG data cannot be read."
-QString damagedReason(PictureKind kind);
+PictureReason damagedReason(PictureKind kind);
 // "ends early: part of its GIF data is missing."
-QString endsEarlyReason(PictureKind kind);
-// "has more than 5000 scans of JPEG data, ..."
-QString tooManyScansReason(int most);
-
-// A decoder's reason in the user's language. The picture helper has no
-// translations, so the reasons it sends back are in English; each is matched
-// against the decoders' reasons and translated with the same values.
-QString translatedReason(const QString& reason);
-
+PictureReason endsEarlyReason(PictureKind kind);
+// "has more than 100 scans of JPEG data, ..."
+PictureReason tooManyScansReason(int most);
+// "holds a picture of W x H pixels, which is too large (...)"
+PictureReason tooLargeReason(qint64 width, qint64 height);
+// "is damaged: it holds a picture of 0 x 0 pixels, ..."
+PictureReason noAreaReason(qint64 width, qint64 height);
 // "draws with records Parquo cannot show." (a metafile whose drawing the player leaves out)
-QString unshownRecordsReason();
+PictureReason unshownRecordsReason();
+
+// What a decoder throws when it refuses a picture; the loader adds the file's name.
+class PictureRefusal : public std::exception {
+public:
+    explicit PictureRefusal(const PictureReason& why)
+        : reason(why), text_(why.text().toStdString()) {}
+    const char* what() const noexcept override { return text_.c_str(); }
+
+    ErrorCode code = ErrorCode::InvalidPicture;
+    PictureReason reason;
+
+private:
+    std::string text_;
+};
+
+[[noreturn]] inline void refusePicture(const PictureReason& reason) {
+    throw PictureRefusal(reason);
+}
 
 }  // namespace platform::picture

@@ -48,7 +48,8 @@ void checkRegular(const QString& path, mode_t mode) {
 
 FileVersion versionOf(const struct stat& info) {
     return {info.st_dev, info.st_ino, static_cast<qint64>(info.st_size),
-            qint64{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
+            qint64{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec,
+            qint64{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec};
 }
 
 }  // namespace

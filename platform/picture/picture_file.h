@@ -18,6 +18,8 @@ struct FileVersion {
     ino_t inode = 0;
     qint64 size = 0;
     qint64 modifiedNanoseconds = 0;
+    // A rewrite in place that puts the modification time back still moves this one.
+    qint64 changedNanoseconds = 0;
     bool operator==(const FileVersion&) const = default;
 };
 

@@ -39,6 +39,8 @@ PictureKind checkedKind(const PictureFile& file, const QString& path) {
                                               "GIF, DIB, EMF, WMF, ICO or CUR)."));
     auto announced =
         isMetafile(kind) ? metafileNaturalSize(kind, head) : rasterHeaderSize(kind, head);
+    if (announced && (announced->width == 0 || announced->height == 0))
+        raiseInvalidPicture(path, noAreaReason(announced->width, announced->height));
     if (announced && !fitsPictureLimits(announced->width, announced->height))
         raiseInvalidPicture(path, tooLargeReason(announced->width, announced->height));
     return kind;

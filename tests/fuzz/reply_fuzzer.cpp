@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype at = 0; at < reply.size(); at += piece)
         reader.feed(reply.sliced(at, std::min(piece, reply.size() - at)));
     if (reader.state() == platform::picture::ReplyReader::State::Complete && reader.isRefusal())
-        reader.refusalReason();
+        reader.refusalReason(platform::picture::PictureKind::Jpeg).text();
 
     platform::picture::ReplyReader direct(bound);
     for (qsizetype at = 0;

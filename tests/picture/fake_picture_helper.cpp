@@ -140,6 +140,7 @@ int main() {
         for (;;) pause();
     }
     if (mode == "hog") hogMemory();
+    if (mode == "killed") raise(SIGKILL);  // as the system's out-of-memory killer would
     if (mode == "garbage") {
         std::fputs("not a picture at all", stdout);
         return 0;

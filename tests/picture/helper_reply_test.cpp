@@ -70,11 +70,28 @@ TEST(HelperReply, AByteBeyondTheAnnouncedPictureOrBoundMakesTheReplyMalformed) {
               ReplyReader::State::Malformed);
 }
 
-TEST(HelperReply, ARefusalIsFedAndOffersNoRoom) {
+// A refusal carries its cause and numbers only; the words are the program's.
+TEST(HelperReply, ARefusalCarriesItsCauseAndTheProgramWordsIt) {
+    using platform::picture::PictureKind;
+    using platform::picture::RefusalCause;
     const QByteArray reply =
-        platform::picture::refusalReply(platform::ErrorCode::InvalidPicture, "is damaged.");
+        platform::picture::refusalReply({RefusalCause::TooLarge, PictureKind::Gif, 40000, 2});
     ReplyReader reader(QSize(5, 3));
     EXPECT_EQ(readInPieces(reader, reply, 3), ReplyReader::State::Complete);
     EXPECT_TRUE(reader.isRefusal());
-    EXPECT_EQ(reader.refusalReason(), QStringLiteral("is damaged."));
+    EXPECT_TRUE(reader.pictureRoom().empty());
+    EXPECT_EQ(reader.refusalReason(PictureKind::Gif).text(),
+              QStringLiteral("holds a picture of 40000 x 2 pixels, which is too large (at most "
+                             "32767 pixels on a side and 64 megapixels in all)."));
+
+    // Text after the header, a cause the program does not know, or a negative number is no
+    // refusal at all.
+    QByteArray unknown = reply;
+    unknown[8] = 99;
+    QByteArray negative = reply;
+    negative[15] = '\xFF';
+    for (const QByteArray& bad : {reply + "is fine, really", unknown, negative}) {
+        ReplyReader rejecting(QSize(5, 3));
+        EXPECT_EQ(readInPieces(rejecting, bad, 7), ReplyReader::State::Malformed);
+    }
 }

@@ -3,6 +3,7 @@
 // when it is in fact a sound picture.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <exception>
+#include <vector>
 
 #include "platform/files/file_name.h"
 #include "platform/files/file_system.h"
@@ -174,6 +177,72 @@ TEST(KeptPicture, OneDecodeServesEveryLoadWhileTheFileIsUnchanged) {
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::copy(testPicture("good/jpg/pillow-hopper.jpg"), path));
     EXPECT_EQ(loadPictureFile(path).size(), QSize(128, 128));
+}
+
+// A rewrite in place with the same size that puts the modification time back is still seen.
+TEST(KeptPicture, ARewriteThatRestoresTheModificationTimeIsDecodedAfresh) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("pick.bmp");
+    ASSERT_TRUE(QFile::copy(testPicture("good/bmp/bmpsuite-pal8.bmp"), path));
+    const QByteArray native = QFile::encodeName(path);
+    struct stat before {};
+    ASSERT_EQ(stat(native.constData(), &before), 0);
+    const QImage first = loadPictureFile(path);
+
+    QFile other(testPicture("good/bmp/bmpsuite-pal8topdown.bmp"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    const QByteArray bytes = other.readAll();
+    ASSERT_EQ(bytes.size(), before.st_size);
+    QFile rewritten(path);
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadWrite));
+    ASSERT_EQ(rewritten.write(bytes), bytes.size());
+    rewritten.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+
+    EXPECT_NE(loadPictureFile(path).cacheKey(), first.cacheKey());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostileFiles, APictureWithAZeroSideIsDamagedNotTooLarge) {
+    expectRefusal(testPicture("bad/pillow-zero_width.gif"), ErrorCode::InvalidPicture,
+                  "holds a picture of 0 x 32 pixels, which has nothing to show");
+}
+
+// With every descriptor taken, the loader says so instead of blaming the helper program.
+TEST_F(HostileFiles, TooFewFileDescriptorsAreReportedAsSuch) {
+    const QString path = testPicture("good/jpg/pillow-hopper.jpg");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> taken;
+    for (int fd = dup(STDERR_FILENO); fd >= 0; fd = dup(STDERR_FILENO)) taken.push_back(fd);
+    // Room for the picture file and the helper's program, none for the pipes.
+    for (int i = 0; i < 2 && !taken.empty(); ++i) {
+        close(taken.back());
+        taken.pop_back();
+    }
+    // Looked at once the descriptors are back: the sanitizers' own checks need one.
+    std::exception_ptr thrown;
+    try {
+        loadPictureFile(path);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    for (const int fd : taken) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    const auto error = errorFrom([&] {
+        if (thrown) std::rethrow_exception(thrown);
+    });
+    EXPECT_EQ(error.code(), ErrorCode::InvalidPicture);
+    EXPECT_NE(error.description().find("too many files open"), std::string::npos)
+        << error.description();
 }
 
 }  // namespace

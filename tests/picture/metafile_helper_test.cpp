@@ -101,18 +101,20 @@ constexpr const char* kJpeg = "good/jpg/imagers-cat.jpg";
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, HelperFailureTest,
-    ::testing::Values(HelperFailure{"abort", kEmf, 3, 10000, 1024 * kMiB, "decoding it failed"},
-                      HelperFailure{"spin", kJpeg, 1, 20000, 1024 * kMiB, "took too long"},
-                      HelperFailure{"sleep", kEmf, 3, 300, 1024 * kMiB, "took too long"},
-                      HelperFailure{"hog", kEmf, 10, 20000, 256 * kMiB, ""},
-                      HelperFailure{"garbage", kJpeg, 3, 10000, 1024 * kMiB, "gave no picture"},
-                      HelperFailure{"print", kJpeg, 3, 5000, 1024 * kMiB, "gave no picture"},
-                      HelperFailure{"flood", kJpeg, 3, 5000, 1024 * kMiB, "gave no picture"},
-                      HelperFailure{"fork", kJpeg, 3, 2000, 1024 * kMiB, "gave no picture"},
-                      HelperFailure{"status-66", kEmf, 3, 10000, 1024 * kMiB,
-                                    "EMF data cannot be read"},
-                      HelperFailure{"status-67", kEmf, 3, 10000, 1024 * kMiB, "too large"},
-                      HelperFailure{"status-68", kEmf, 3, 10000, 1024 * kMiB, "too much memory"}),
+    ::testing::Values(
+        HelperFailure{"abort", kEmf, 3, 10000, 1024 * kMiB, "decoding it failed"},
+        HelperFailure{"spin", kJpeg, 1, 20000, 1024 * kMiB, "took too long"},
+        HelperFailure{"sleep", kEmf, 3, 300, 1024 * kMiB, "took too long"},
+        HelperFailure{"hog", kEmf, 10, 20000, 256 * kMiB, ""},
+        HelperFailure{"garbage", kJpeg, 3, 10000, 1024 * kMiB, "gave no picture"},
+        HelperFailure{"print", kJpeg, 3, 5000, 1024 * kMiB, "gave no picture"},
+        HelperFailure{"flood", kJpeg, 3, 5000, 1024 * kMiB, "gave no picture"},
+        HelperFailure{"fork", kJpeg, 3, 2000, 1024 * kMiB, "gave no picture"},
+        HelperFailure{"status-66", kEmf, 3, 10000, 1024 * kMiB, "EMF data cannot be read"},
+        HelperFailure{"status-67", kEmf, 3, 10000, 1024 * kMiB, "too large"},
+        HelperFailure{"status-68", kEmf, 3, 10000, 1024 * kMiB,
+                      "needs more memory than a picture may use"},
+        HelperFailure{"killed", kJpeg, 3, 10000, 1024 * kMiB, "was ended from outside Parquo"}),
     [](const auto& info) {
         std::string name = info.param.mode;
         std::replace(name.begin(), name.end(), '-', '_');

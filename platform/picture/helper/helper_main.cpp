@@ -8,6 +8,7 @@
 //   KIND: jpeg, bmp, dib, gif, ico, cur, emf or wmf; WIDTH x HEIGHT: scale down to fit.
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -68,7 +69,7 @@ void lendAll(const char* data, qint64 size) {
 }
 
 [[noreturn]] void refuse(const platform::picture::PictureRefusal& refusal) {
-    const QByteArray reply = platform::picture::refusalReply(refusal.code, refusal.reason);
+    const QByteArray reply = platform::picture::refusalReply(refusal.reason);
     writeAll(reply.constData(), reply.size());
     finish(HelperStatus::Refused);
 }
@@ -84,21 +85,37 @@ PictureKind kindNamed(QByteArrayView name) {
     return PictureKind::Unknown;
 }
 
+// Reads what is left of `bytes` from standard input, to its end; false on a read error.
+bool readToEnd(QByteArray& bytes, qsizetype used) {
+    while (used < bytes.size()) {
+        const ssize_t got =
+            read(STDIN_FILENO, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        used += got;
+    }
+    bytes.truncate(used);
+    return true;
+}
+
+// The whole input: a regular file in one piece of its size, anything else a chunk at a time.
 QByteArray readInput() {
     QByteArray bytes;
+    struct stat info {};
+    if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (info.st_size > platform::picture::kMaxPictureFileBytes) finish(HelperStatus::TooLarge);
+        bytes.resize(static_cast<qsizetype>(info.st_size));
+        if (!readToEnd(bytes, 0)) finish(HelperStatus::Unreadable);
+        return bytes;
+    }
     constexpr qsizetype kChunk = 1 << 20;
     for (;;) {
         if (bytes.size() > platform::picture::kMaxPictureFileBytes) finish(HelperStatus::TooLarge);
         const qsizetype used = bytes.size();
         bytes.resize(used + kChunk);
-        const ssize_t got = read(STDIN_FILENO, bytes.data() + used, kChunk);
-        if (got < 0 && errno == EINTR) {
-            bytes.resize(used);
-            continue;
-        }
-        if (got < 0) finish(HelperStatus::Unreadable);
-        bytes.resize(used + got);
-        if (got == 0) return bytes;
+        if (!readToEnd(bytes, used)) finish(HelperStatus::Unreadable);
+        if (bytes.size() < used + kChunk) return bytes;
     }
 }
 
@@ -111,7 +128,7 @@ QImage drawnMetafile(PictureKind kind, const QByteArray& bytes, QSize fitWithin)
     } catch (const platform::picture::MetafileTooLarge&) {
         finish(HelperStatus::TooLarge);
     } catch (const platform::picture::MetafileUnsupported&) {
-        refuse({platform::ErrorCode::InvalidPicture, platform::picture::unshownRecordsReason()});
+        refuse(platform::picture::PictureRefusal(platform::picture::unshownRecordsReason()));
     }
 }
 
@@ -179,16 +196,17 @@ int main(int argc, char** argv) {
     if (!platform::picture::confineHelper(readableFolders(), landlock))
         finish(HelperStatus::Unconfined);
 
-    QByteArray bytes = readInput();
-    if (platform::picture::pictureKindOf(bytes) != kind) finish(HelperStatus::Damaged);
-    if (platform::picture::isMetafile(kind)) {
-        writePictureAndFinish(drawnMetafile(kind, bytes, fitWithin));
-    } else {
-        try {
-            writePictureAndFinish(platform::picture::decodeRasterPicture(bytes, kind, fitWithin));
-        } catch (const platform::picture::PictureRefusal& refusal) {
-            refuse(refusal);
-        }
+    // A picture the limits accept may still need more memory than the helper is given.
+    try {
+        QByteArray bytes = readInput();
+        if (platform::picture::pictureKindOf(bytes) != kind) finish(HelperStatus::Damaged);
+        if (platform::picture::isMetafile(kind))
+            writePictureAndFinish(drawnMetafile(kind, bytes, fitWithin));
+        writePictureAndFinish(platform::picture::decodeRasterPicture(bytes, kind, fitWithin));
+    } catch (const platform::picture::PictureRefusal& refusal) {
+        refuse(refusal);
+    } catch (const std::bad_alloc&) {
+        finish(HelperStatus::OutOfMemory);
     }
     finish(HelperStatus::Drawn);
 }
