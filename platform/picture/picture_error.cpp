@@ -43,7 +43,8 @@ QString PictureReason::text() const {
                                   "or editor writes: it is damaged or hostile."))
                 .arg(first);
         case RefusalCause::UnshownRecords:
-            return translated(QT_TRANSLATE_NOOP("Picture", "draws with records Parquo cannot show."));
+            return translated(
+                QT_TRANSLATE_NOOP("Picture", "draws with records Parquo cannot show."));
         case RefusalCause::NoArea:
             return translated(QT_TRANSLATE_NOOP("Picture",
                                                 "is damaged: it holds a picture of %1 x %2 "

@@ -223,8 +223,8 @@ TEST_F(HostileFiles, TooFewFileDescriptorsAreReportedAsSuch) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
     std::vector<int> taken;
     for (int fd = dup(STDERR_FILENO); fd >= 0; fd = dup(STDERR_FILENO)) taken.push_back(fd);
-    // Room for the picture file and the helper's program, none for the pipes.
-    for (int i = 0; i < 2 && !taken.empty(); ++i) {
+    // Room for the picture file and the helper's program, and one short of a pipe.
+    for (int i = 0; i < 3 && !taken.empty(); ++i) {
         close(taken.back());
         taken.pop_back();
     }

@@ -161,6 +161,27 @@ TEST(GoodPictures, EveryFileLoadsAtItsSize) {
     }
 }
 
+// Where the kernel has no Landlock the helper opens no file once confined: everything it
+// draws with (fonts included) is loaded before, so every picture comes out the same.
+TEST(GoodPictures, EveryFileLooksTheSameWithoutLandlock) {
+    platform::picture::PictureHelperSettings withLandlock;
+    withLandlock.program = QStringLiteral(PARQUO_PICTURE_HELPER);
+    platform::picture::PictureHelperSettings withoutLandlock = withLandlock;
+    withoutLandlock.landlock = false;
+    for (const QString& file : filesUnder("good")) {
+        SCOPED_TRACE(file.toStdString());
+        try {
+            platform::picture::setPictureHelperSettings(withLandlock);
+            const QImage held = loadPictureFile(testPicture("good/" + file));
+            platform::picture::setPictureHelperSettings(withoutLandlock);
+            EXPECT_EQ(loadPictureFile(testPicture("good/" + file)), held);
+        } catch (const platform::RuntimeError& error) {
+            ADD_FAILURE() << error.description();
+        }
+    }
+    picture_test::useBuiltHelper();
+}
+
 struct LookCase {
     const char* file;
     const char* reference;
