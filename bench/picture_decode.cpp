@@ -6,19 +6,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
-#include "platform/picture/helper/metafile_svg.h"
-#include "platform/picture/metafile_header.h"
-#include "platform/picture/picture_fit.h"
+#include "platform/picture/helper/helper_decode.h"
 #include "platform/picture/picture_kind.h"
 #include "platform/picture/picture_loader.h"
-#include "platform/picture/raster_decoder.h"
 #include "windows/board_geometry.h"
 
 namespace {
@@ -35,33 +30,13 @@ double medianMilliseconds(int runs, const std::function<void()>& work) {
     return times[times.size() / 2];
 }
 
-// The whole decode in this process, the file read included.
+// The whole decode in this process, the file read included: the helper's own code.
 QImage decodeHere(const QString& path, QSize bound) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
-    QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     const platform::picture::PictureKind kind = platform::picture::pictureKindOf(bytes);
-    if (!platform::picture::isMetafile(kind))
-        return platform::picture::decodeRasterPicture(bytes, kind, bound);
-    const auto natural = platform::picture::metafileNaturalSize(kind, bytes);
-    QSize size = natural
-                     ? QSize(static_cast<int>(natural->width), static_cast<int>(natural->height))
-                     : QSize();
-    QByteArray svg;
-    if (kind == platform::picture::PictureKind::Emf) {
-        svg = platform::picture::emfToSvg(bytes, size).value_or(QByteArray());
-    } else {
-        auto drawing =
-            platform::picture::wmfToSvg(bytes, natural ? std::optional<QSize>(size) : std::nullopt);
-        if (drawing) svg = drawing->svg, size = drawing->size;
-    }
-    QSvgRenderer renderer(svg);
-    size = platform::picture::fittedWithin(size, bound);
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
-    return image;
+    return platform::picture::decodeForHelper(kind, bytes, bound).image;
 }
 
 void forgetKeptPicture(const QString& helper) {
@@ -82,6 +57,9 @@ int main(int argc, char** argv) {
     const QString helper = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 11;
+    for (const auto kind :
+         {platform::picture::PictureKind::Jpeg, platform::picture::PictureKind::Emf})
+        platform::picture::prepareDecoding(kind);
     // As the board takes pictures on a full HD screen, and at their own size.
     const QSize fullHd = board_geometry::pictureBound({QSize(1920, 1050), QSize(10, 30), 25, 90});
     for (const QSize bound : {QSize(), fullHd}) {

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target for the picture decoding that the helper runs: kind detection, the
 // structure checks, the raster decoders behind decodeRasterPicture(), the ICO/CUR
-// directory and metafile header readers, and the helper's own WMF record walker.
+// directory and the metafile header readers (the metafile player has its own targets).
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/picture/helper/wmf_repair.h"
 #include "platform/picture/icon_directory.h"
 #include "platform/picture/metafile_header.h"
 #include "platform/picture/picture_error.h"
@@ -31,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         case platform::picture::PictureKind::Wmf:
             platform::picture::metafileNaturalSize(kind, bytes);
-            platform::picture::neutraliseRegions(bytes);
             return 0;
         case platform::picture::PictureKind::Icon:
         case platform::picture::PictureKind::Cursor:

@@ -12,26 +12,20 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
-#include <QPainter>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
 #include "platform/picture/helper/confinement.h"
-#include "platform/picture/helper/metafile_fonts.h"
-#include "platform/picture/helper/metafile_player.h"
+#include "platform/picture/helper/helper_decode.h"
 #include "platform/picture/helper_reply.h"
-#include "platform/picture/metafile_header.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/picture_fit.h"
 #include "platform/picture/picture_limits.h"
-#include "platform/picture/raster_decoder.h"
 
 using platform::picture::HelperStatus;
 using platform::picture::PictureKind;
@@ -68,8 +62,8 @@ void lendAll(const char* data, qint64 size) {
     }
 }
 
-[[noreturn]] void refuse(const platform::picture::PictureRefusal& refusal) {
-    const QByteArray reply = platform::picture::refusalReply(refusal.reason);
+[[noreturn]] void refuse(const platform::picture::PictureReason& reason) {
+    const QByteArray reply = platform::picture::refusalReply(reason);
     writeAll(reply.constData(), reply.size());
     finish(HelperStatus::Refused);
 }
@@ -119,19 +113,6 @@ QByteArray readInput() {
     }
 }
 
-// Draws a metafile with the helper's own player.
-QImage drawnMetafile(PictureKind kind, const QByteArray& bytes, QSize fitWithin) {
-    try {
-        return platform::picture::drawMetafile(kind, bytes, fitWithin);
-    } catch (const platform::picture::MetafileDamaged&) {
-        finish(HelperStatus::Damaged);
-    } catch (const platform::picture::MetafileTooLarge&) {
-        finish(HelperStatus::TooLarge);
-    } catch (const platform::picture::MetafileUnsupported&) {
-        refuse(platform::picture::PictureRefusal(platform::picture::unshownRecordsReason()));
-    }
-}
-
 // Ends the helper while the picture is still alive: its pages are lent to the pipe.
 [[noreturn]] void writePictureAndFinish(QImage image) {
     image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
@@ -150,17 +131,6 @@ QStringList readableFolders() {
     folders << QStringLiteral("/proc/self");  // the sanitizer reads its own memory map
 #endif
     return folders;
-}
-
-// Loads Qt's decoder for the kind now, while the libraries can still be opened.
-void loadDecoder(PictureKind kind) {
-    QBuffer empty;
-    empty.open(QIODevice::ReadOnly);
-    QImageReader reader(&empty, kind == PictureKind::Jpeg                                  ? "jpeg"
-                                : kind == PictureKind::Gif                                 ? "gif"
-                                : kind == PictureKind::Icon || kind == PictureKind::Cursor ? "ico"
-                                                                                           : "bmp");
-    reader.canRead();
 }
 
 }  // namespace
@@ -184,11 +154,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app;
     if (platform::picture::isMetafile(kind)) {
         app = std::make_unique<QGuiApplication>(argc, argv);
-        platform::picture::prepareMetafileDrawing();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
-        loadDecoder(kind);
     }
+    platform::picture::prepareDecoding(kind);
     // Tests see what holds without Landlock.
     const auto landlock = qgetenv("PARQUO_HELPER_LANDLOCK") == "never"
                               ? platform::picture::LandlockUse::Never
@@ -196,17 +165,15 @@ int main(int argc, char** argv) {
     if (!platform::picture::confineHelper(readableFolders(), landlock))
         finish(HelperStatus::Unconfined);
 
-    // A picture the limits accept may still need more memory than the helper is given.
+    QByteArray bytes;
     try {
-        QByteArray bytes = readInput();
-        if (platform::picture::pictureKindOf(bytes) != kind) finish(HelperStatus::Damaged);
-        if (platform::picture::isMetafile(kind))
-            writePictureAndFinish(drawnMetafile(kind, bytes, fitWithin));
-        writePictureAndFinish(platform::picture::decodeRasterPicture(bytes, kind, fitWithin));
-    } catch (const platform::picture::PictureRefusal& refusal) {
-        refuse(refusal);
+        bytes = readInput();
     } catch (const std::bad_alloc&) {
         finish(HelperStatus::OutOfMemory);
     }
-    finish(HelperStatus::Drawn);
+    const platform::picture::HelperDecode decoded =
+        platform::picture::decodeForHelper(kind, bytes, fitWithin);
+    if (decoded.status == HelperStatus::Drawn) writePictureAndFinish(decoded.image);
+    if (decoded.status == HelperStatus::Refused) refuse(decoded.refusal);
+    finish(decoded.status);
 }
