@@ -10,24 +10,19 @@ bool Board::isCell(Int16 column, Int16 row) const {
 }
 
 Int16 Board::tileToSlide(SlideDirection direction) const {
-    if (xx <= 0 || yy <= 0) return -1;
-    for (Int16 row = 1; row <= yy; row += 1) {
-        for (Int16 column = 1; column <= xx + 1; column += 1) {
-            if (!isCell(column, row) || !gapAt(column, row)) continue;
-            // The tile comes from the side opposite to where it moves.
-            Int16 fromColumn = column;
-            Int16 fromRow = row;
-            if (direction == kLeft) fromColumn = column + 1;
-            if (direction == kRight) fromColumn = column - 1;
-            if (direction == kUp) fromRow = row + 1;
-            if (direction == kDown) fromRow = row - 1;
-            if (!isCell(fromColumn, fromRow)) return -1;
-            const Int16 code = fromRow * stride() + fromColumn;
-            for (Int16 tile = 0; tile <= xx * yy - 1; tile += 1) {
-                if (TilePos_(tile) == code) return tile;
-            }
-            return -1;
-        }
+    const Int16 gap = gapCode();
+    if (gap < 0) return -1;
+    // The tile comes from the side opposite to where it moves.
+    Int16 fromColumn = columnOf(gap);
+    Int16 fromRow = rowOf(gap);
+    if (direction == kLeft) fromColumn = fromColumn + 1;
+    if (direction == kRight) fromColumn = fromColumn - 1;
+    if (direction == kUp) fromRow = fromRow + 1;
+    if (direction == kDown) fromRow = fromRow - 1;
+    if (!isCell(fromColumn, fromRow)) return -1;
+    const Int16 code = fromRow * stride() + fromColumn;
+    for (Int16 tile = 0; tile <= xx * yy - 1; tile += 1) {
+        if (TilePos_(tile) == code) return tile;
     }
     return -1;
 }

@@ -19,7 +19,7 @@ using platform::Int16;
 using platform::Int32;
 
 // Slide directions, the way the tile moves into the gap.
-enum SlideDirection : std::int16_t { kRight = 1, kDown = 2, kLeft = 3, kUp = 4 };
+enum SlideDirection : std::int16_t { kNoDirection = 0, kRight = 1, kDown = 2, kLeft = 3, kUp = 4 };
 
 inline constexpr long kGridColumns = 15;  // widest bordered board: 12 + 3
 inline constexpr long kGridRows = 13;     // tallest bordered board (12) and one more
@@ -74,6 +74,20 @@ public:
     Int16 tileToSlide(SlideDirection direction) const;
     // Every tile of the board is in its home cell.
     bool solved() const;
+    // The tile that slid last, whoever slid it; -1 before any slide. It borders the gap
+    // in the cell it came from, so a click on it slides it straight back.
+    Int16 lastMoved() const { return LastMoved_; }
+    // The gap's cell code (the outside slot included); -1 before any layout.
+    Int16 gapCode() const;
+    // Where `tile` would slide into the gap; kNoDirection when it does not border it.
+    SlideDirection directionToGap(Int16 tile) const;
+
+    // --- The solved notice ------------------------------------------------
+    // After a slide of the player's that has made whole a board that a shuffle
+    // mixed since the last layout: how many slides the player has made since that
+    // shuffle ended; 0 after any other slide. The board then counts as unmixed
+    // until a shuffle moves a tile again.
+    Int32 solvedInSlides() const { return SolvedIn_; }
 
     // --- Shuffle ----------------------------------------------------------
     // Arms a shuffle (or restarts the running one); the caller enables the
@@ -121,6 +135,8 @@ private:
     void moveTile(Int16 tile, Int16 column, Int16 row, Int16 gapColumn, Int16 gapRow,
                   SlideDirection direction, Int16 codeChange);
     void record(Int16 tile);
+    // Who made the slide of `tile` that has just moved it, for the solved notice.
+    void noteSlide(Int16 tile);
     void animate(Int16 tile);
     // One twip per step across a cell and its seam; 16-bit, overflow-tested.
     Int16 stepCount(Int16 direction) const;
@@ -138,6 +154,10 @@ private:
     Int16 PlayerMoves_ = 0;
     Int16 ShuffleBase_ = 0;
     Flag Shuffling_ = platform::kFalse;
+    Int16 LastMoved_ = -1;
+    bool MixedByShuffle_ = false;  // a shuffle has moved a tile since the last layout
+    Int32 PlayerSlides_ = 0;       // the player's slides since the last shuffle ended
+    Int32 SolvedIn_ = 0;
 };
 
 std::string counterCaption(const char* text, Int16 value);

@@ -7,8 +7,13 @@ void Board::layOut(Int16 cellWidth, Int16 cellHeight, const std::function<void()
     setCellSize(cellWidth, cellHeight);
     reset();
     placeTileViews();
+    LastMoved_ = -1;
     if (!SolveMode) slide(xx * yy - 1);
     clearHistory();
+    // A fresh board: mixed by no shuffle yet, whatever the slide-out was.
+    MixedByShuffle_ = false;
+    PlayerSlides_ = 0;
+    SolvedIn_ = 0;
     PopLables();
 }
 
@@ -32,6 +37,27 @@ bool Board::solved() const {
         if (TilePos_(tile) != homeCode(tile)) return false;
     }
     return true;
+}
+
+Int16 Board::gapCode() const {
+    if (xx <= 0 || yy <= 0) return -1;
+    for (Int16 row = 1; row <= yy; row += 1) {
+        for (Int16 column = 1; column <= xx + 1; column += 1) {
+            if (isCell(column, row) && gapAt(column, row)) return row * stride() + column;
+        }
+    }
+    return -1;
+}
+
+SlideDirection Board::directionToGap(Int16 tile) const {
+    const Int16 gap = gapCode();
+    const Int16 code = TilePos_(tile);
+    if (gap < 0) return kNoDirection;
+    if (gap == code + stride()) return kDown;
+    if (gap == code - stride()) return kUp;
+    if (gap == code + 1) return kRight;
+    if (gap == code - 1) return kLeft;
+    return kNoDirection;
 }
 
 bool Board::gapAt(Int16 column, Int16 row) const {

@@ -18,6 +18,7 @@ bool Board::shuffleTick(platform::RandomSource& random) {
         if (MoveR >= Int32(shuffleBudget())) {
             Shuffling_ = platform::kFalse;
             CompMoves_ = MoveCount_ - PlayerMoves_;
+            PlayerSlides_ = 0;
             return false;
         }
         const double draw = static_cast<double>(random.next()) * xx.value() * yy.value();

@@ -13,6 +13,7 @@ void Board::slide(Int16 tile) {
     const Int16 row = rowOf(code);
     const Int16 column = columnOf(code);
     bool moved = false;
+    SolvedIn_ = 0;
 
     if (gapAt(column, row + 1)) {
         moveTile(tile, column, row, column, row + 1, kDown, stride());
@@ -32,8 +33,23 @@ void Board::slide(Int16 tile) {
     }
     // Without the flag a blocked tile would replay the previous direction.
     if (!moved) return;
+    noteSlide(tile);
     screen_->tileMoving(tile);
     animate(tile);
+}
+
+void Board::noteSlide(Int16 tile) {
+    LastMoved_ = tile;
+    if (Shuffling_) {
+        MixedByShuffle_ = true;  // the shuffle's own slides and any made while it runs
+        return;
+    }
+    if (SolveMode) return;  // the replay's and the layout's: no one's
+    PlayerSlides_ = PlayerSlides_ + 1;
+    if (MixedByShuffle_ && solved()) {
+        SolvedIn_ = PlayerSlides_;
+        MixedByShuffle_ = false;
+    }
 }
 
 void Board::moveTile(Int16 tile, Int16 column, Int16 row, Int16 gapColumn, Int16 gapRow,

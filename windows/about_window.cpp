@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/forms/icons.h"
+#include "platform/forms/keyboard.h"
 #include "platform/forms/pacing.h"
 
 namespace {
@@ -78,6 +79,14 @@ FrmAbout::FrmAbout()
     }
     setDefaultButton(&cmdOK);
     cmdOK.onClick([this] { cmdOK_Click(); });
+    platform::forms::onKeyDown(
+        *this, [this](Qt::Key key, Qt::KeyboardModifiers shift) { return Form_KeyDown(key, shift); });
+}
+
+bool FrmAbout::Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers shift) {
+    if (key != Qt::Key_Escape || shift != Qt::NoModifier) return false;
+    cmdOK_Click();
+    return true;
 }
 
 void FrmAbout::Form_Load() {

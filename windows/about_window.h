@@ -26,6 +26,8 @@ public:
     void Form_Activate() override;
     void Timer1_Timer();
     void cmdOK_Click() { Hide(); }
+    // Escape closes the box as OK does.
+    bool Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers shift);
 
 private:
     platform::Int16 Phase_ = 0;

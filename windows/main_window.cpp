@@ -70,7 +70,8 @@ FrmMain::FrmMain(Forms& forms)
     Picture1(0).setBackColor(QApplication::palette("QMenuBar").color(QPalette::Window));
     Picture1(0).setAccessibleName(tr("Empty tile view"));
     Picture1.onClick([this](Int16 index) { Picture1_Click(index); });
-    platform::forms::onArrowKeys(*this, [this](Qt::Key key) { Form_KeyDown(key); });
+    platform::forms::onKeyDown(
+        *this, [this](Qt::Key key, Qt::KeyboardModifiers shift) { return Form_KeyDown(key, shift); });
     buildMenus();
 }
 
@@ -187,11 +188,14 @@ void FrmMain::holdPicture(const platform::forms::Picture& picture) {
 
 void FrmMain::Init() {
     lblSolved.hide();
+    toldTile_ = -1;
     platform::forms::trapErrors([this] {
         checkCut({board.xx.value(), board.yy.value()});
         showTiles();
         board.layOut(PictureClip1.widthPixels() / board.xx, PictureClip1.heightPixels() / board.yy,
                      [this] { placeTiles(); });
+        describeTiles();
+        focusBoard();
     });
 }
 
@@ -256,7 +260,6 @@ void FrmMain::placeTiles() {
             view.setTop(static_cast<float>(kTwipsPerPixel * ((cellH.value() + 1LL) * r.value())));
             cutTile(k, r, c);
             view.setAccessibleName(tileName(k, board.xx, board.yy));
-            view.setAccessibleDescription(tilePlace(k));
         }
     }
 }
@@ -281,22 +284,45 @@ void FrmMain::Form_Unload() {
 
 // --- Play -----------------------------------------------------------------------
 
-void FrmMain::Picture1_Click(Int16 index) {
-    // Slides made while a shuffle or a replay runs are not counted to the player.
-    const bool players = !board.SolveMode && !board.Shuffling();
-    const Int16 from = board.TilePos(index.value());
-    board.slide(index);
-    if (players && board.TilePos(index.value()) != from && board.solved()) showSolved();
+void FrmMain::Form_Activate() {
+    focusBoard();
 }
 
-void FrmMain::Form_KeyDown(Qt::Key key) {
-    if (!board.First) return;  // no picture, no board to play
-    board::SlideDirection direction = board::kLeft;
+void FrmMain::Picture1_Click(Int16 index) {
+    const Int16 from = board.TilePos(index.value());
+    usersSlide_ = true;
+    try {
+        board.slide(index);
+    } catch (...) {
+        usersSlide_ = false;
+        throw;
+    }
+    usersSlide_ = false;
+    if (board.TilePos(index.value()) == from) return;  // not beside the gap: nothing moved
+    tellSlide(index);
+    if (board.solvedInSlides() > 0) showSolved();
+}
+
+bool FrmMain::Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers shift) {
+    if (key == Qt::Key_F10 && shift == Qt::NoModifier) {
+        openMenuBar();
+        return true;
+    }
+    if (key == Qt::Key_Z && shift == Qt::ControlModifier) {
+        // The tile that moved last borders the gap only where it came from.
+        if (board.First && board.lastMoved() >= 0) Picture1_Click(board.lastMoved());
+        return true;
+    }
+    board::SlideDirection direction = board::kNoDirection;
+    if (key == Qt::Key_Left) direction = board::kLeft;
     if (key == Qt::Key_Right) direction = board::kRight;
     if (key == Qt::Key_Up) direction = board::kUp;
     if (key == Qt::Key_Down) direction = board::kDown;
+    if (direction == board::kNoDirection || shift != Qt::NoModifier) return false;
+    if (!board.First) return true;  // no picture, no board to play
     const Int16 tile = board.tileToSlide(direction);
     if (tile >= 0) Picture1_Click(tile);
+    return true;
 }
 
 QString FrmMain::solvedText(int moves) {
@@ -308,7 +334,45 @@ void FrmMain::showSolved() {
     // Over the picture, the board proper without the outside slot.
     const QRect proper =
         board_geometry::boardProperRect(pictureSize(), {board.xx.value(), board.yy.value()});
-    lblSolved.show(solvedText(board.PlayerMoves().value()), twipsOf(proper));
+    lblSolved.show(solvedText(board.solvedInSlides().value()), twipsOf(proper));
+}
+
+void FrmMain::tellSlide(Int16 tile) {
+    toldTile_ = tile;
+    platform::forms::PictureBox& view = Picture1(tile);
+    // Told before the focus comes, so that a screen reader speaks it with the tile; a
+    // tile that keeps the focus speaks the change.
+    view.setAccessibleDescription(slideMessage(tile));
+    view.widget().setFocus(Qt::OtherFocusReason);
+    describeTiles();
+}
+
+QString FrmMain::slideMessage(Int16 tile) const {
+    const Int16 gap = board.gapCode();
+    const QString where = gap == board.outsideSlotCode()
+                              ? tr("gap outside the board")
+                              : tr("gap at row %1, column %2")
+                                    .arg(board.rowOf(gap).value())
+                                    .arg(board.columnOf(gap).value());
+    QString moved = tr("Tile %1 moved up; %2");
+    if (board.SlideDir() == board::kRight) moved = tr("Tile %1 moved right; %2");
+    if (board.SlideDir() == board::kDown) moved = tr("Tile %1 moved down; %2");
+    if (board.SlideDir() == board::kLeft) moved = tr("Tile %1 moved left; %2");
+    return moved.arg(tile.value() + 1).arg(where);
+}
+
+void FrmMain::describeTiles() {
+    const Int16 tiles = board.xx * board.yy;
+    for (Int16 tile = 0; tile <= tiles - 1; tile += 1) {
+        if (tile == toldTile_ || !Picture1.exists(tile)) continue;
+        QString description = QStringLiteral("%1");
+        const board::SlideDirection way = board.directionToGap(tile);
+        if (way == board::kRight) description = tr("%1; can move right");
+        if (way == board::kDown) description = tr("%1; can move down");
+        if (way == board::kLeft) description = tr("%1; can move left");
+        if (way == board::kUp) description = tr("%1; can move up");
+        Picture1(tile).setAccessibleDescription(description.arg(tilePlace(tile)));
+    }
 }
 
 QString FrmMain::tilePlace(Int16 tile) const {
@@ -317,6 +381,12 @@ QString FrmMain::tilePlace(Int16 tile) const {
     return tr("Row %1, column %2 of the board")
         .arg(board.rowOf(code).value())
         .arg(board.columnOf(code).value());
+}
+
+void FrmMain::focusBoard() {
+    const Int16 last = board.lastMoved();
+    const bool shown = last >= 0 && Picture1.exists(last) && Picture1(last).Visible();
+    Picture1(shown ? last : Int16(0)).widget().setFocus(Qt::OtherFocusReason);
 }
 
 void FrmMain::mnuFileShuffle_Click() {
@@ -391,9 +461,13 @@ void FrmMain::setTileTop(Int16 tile, float twips) {
     Picture1(tile).setTop(twips);
 }
 
-void FrmMain::tileMoving(Int16 tile) {
+void FrmMain::tileMoving(Int16) {
     lblSolved.hide();
-    Picture1(tile).setAccessibleDescription(tilePlace(tile));
+    // The user's slide is told once it has ended; any other changes the descriptions
+    // as it goes, and the last slide is told no more.
+    if (usersSlide_) return;
+    toldTile_ = -1;
+    describeTiles();
 }
 
 void FrmMain::showMotion(Int16 tile, int twips, const std::function<void()>& steps) {

@@ -64,13 +64,17 @@ public:
     void holdPicture(const platform::forms::Picture& picture);
 
     void Form_Load() override;
+    // The tile that moved last takes the keyboard focus.
+    void Form_Activate() override;
     void Form_Unload() override;
     // On a screen of another device pixel ratio the tiles are cut afresh from the held
     // picture; the game stays as it is.
     void Form_ScreenChange() override;
     void Picture1_Click(platform::Int16 index);
-    // An arrow key slides the tile on the gap's opposite side, as a click on it would.
-    void Form_KeyDown(Qt::Key key);
+    // Keys nothing else took: an arrow slides the tile on the gap's opposite side and
+    // Ctrl+Z the tile that moved last (straight back), each as a click on that tile
+    // would; F10 opens the menu bar. Returns whether the key was one of these.
+    bool Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers shift);
     void Timer1_Timer();
     void Timer2_Timer();
     void mnuFileChoose_Click();
@@ -90,7 +94,14 @@ private:
     QString cutRefusal(board_geometry::BoardSize size) const;
     void checkCut(board_geometry::BoardSize size) const;
     void showSolved();
+    // After a slide of the user's: the tile takes the focus and tells screen readers
+    // what moved and where the gap is now.
+    void tellSlide(platform::Int16 tile);
+    QString slideMessage(platform::Int16 tile) const;
+    // Every tile's description: where it stands and whether it can move.
+    void describeTiles();
     QString tilePlace(platform::Int16 tile) const;
+    void focusBoard();
     void showTiles();
     void placeTiles();
     // Tile view k shows the clipper's rectangle of the tile at row r, column c.
@@ -109,4 +120,6 @@ private:
 
     Forms& forms_;
     platform::Int16 LoadedTiles_ = 0;
+    bool usersSlide_ = false;         // a slide of the user's (click, key or action) runs
+    platform::Int16 toldTile_ = -1;  // the tile whose description tells the last slide
 };

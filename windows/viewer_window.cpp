@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/forms/keyboard.h"
 #include "platform/runtime_error.h"
 #include "windows/board_geometry.h"
 #include "windows/main_window.h"
@@ -54,6 +55,14 @@ FrmView::FrmView(Forms& forms)
     setDefaultButton(&cmdhide);
     cmdhide.onClick([this] { cmdhide_Click(); });
     chkThumb.onClick([this] { chkThumb_Click(); });
+    platform::forms::onKeyDown(
+        *this, [this](Qt::Key key, Qt::KeyboardModifiers shift) { return Form_KeyDown(key, shift); });
+}
+
+bool FrmView::Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers shift) {
+    if (key != Qt::Key_Escape || shift != Qt::NoModifier) return false;
+    cmdhide_Click();
+    return true;
 }
 
 QString FrmView::counterCaption(const char* text, const std::string& caption) {

@@ -36,6 +36,8 @@ public:
     void Form_Activate() override { layOut(); }
     void chkThumb_Click() { layOut(); }
     void cmdhide_Click() { Hide(); }
+    // Escape hides the viewer as Hide does.
+    bool Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers shift);
 
 private:
     void layOut();

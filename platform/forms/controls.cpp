@@ -110,15 +110,19 @@ CheckBox::CheckBox(Form& form, const TwipsRect& design, const QString& caption, 
     box_ = static_cast<QCheckBox*>(&widget());
     box_->setChecked(checked);
     box_->setAccessibleName(caption);
-    QObject::connect(box_, &QCheckBox::clicked, [this] {
-        if (click_) trapErrors(click_);
+    // Every toggle by the user raises Click: the mouse, the space bar, and the
+    // toggle action of accessibility tools, which does not click.
+    QObject::connect(box_, &QCheckBox::toggled, [this] {
+        if (click_ && !settingValue_) trapErrors(click_);
     });
 }
 Int16 CheckBox::Value() const {
     return box_->isChecked() ? 1 : 0;
 }
 void CheckBox::setValue(Int16 value) {
+    settingValue_ = true;
     box_->setChecked(value != 0);
+    settingValue_ = false;
 }
 
 // --- CommandButton ----------------------------------------------------------
@@ -289,12 +293,12 @@ private:
 namespace {
 
 // A picture box with a Click handler is a button to accessibility tools: its
-// press action does what a click does.
+// press action does what a click does. Without one it is an image.
 class PictureViewAccessible : public QAccessibleWidget {
 public:
     explicit PictureViewAccessible(PictureView* view) : QAccessibleWidget(view), view_(view) {}
     QAccessible::Role role() const override {
-        return view_->click ? QAccessible::Button : QAccessible::Client;
+        return view_->click ? QAccessible::Button : QAccessible::Graphic;
     }
     QStringList actionNames() const override {
         if (!view_->click) return QAccessibleWidget::actionNames();
@@ -346,6 +350,8 @@ void PictureBox::setBackColor(const QColor& color) {
 }
 void PictureBox::onClick(Handler handler) {
     view_->click = [handler = std::move(handler)] { trapErrors(handler); };
+    // A box that plays takes the keyboard focus when clicked or told to.
+    view_->setFocusPolicy(Qt::ClickFocus);
 }
 
 void PictureBox::applyGeometry(const QRect& target) {
@@ -395,9 +401,8 @@ void PictureBoxArray::onClick(ClickHandler handler) {
 }
 
 void PictureBoxArray::connect(Int16 index, PictureBox& element) {
-    element.onClick([this, index] {
-        if (click_) click_(index);
-    });
+    if (!click_) return;  // an array that no one clicks shows pictures only
+    element.onClick([this, index] { click_(index); });
 }
 
 }  // namespace platform::forms

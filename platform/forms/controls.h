@@ -61,6 +61,7 @@ public:
 private:
     QCheckBox* box_;
     Handler click_;
+    bool settingValue_ = false;
 };
 
 class CommandButton : public Control {

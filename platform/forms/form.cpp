@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -268,6 +269,16 @@ QMenu* Form::addMenu(const QString& caption) {
     QMenu* menu = window_->menuBar()->addMenu(caption);
     menu->setAccessibleName(caption);
     return menu;
+}
+
+void Form::openMenuBar() {
+    QMenuBar* bar = window_->menuBar();
+    if (bar->actions().isEmpty()) return;
+    QAction* first = bar->actions().first();
+    bar->setActiveAction(first);
+    // Its first entry highlighted, as when the menu is opened from the keyboard.
+    QMenu* menu = first->menu();
+    if (menu && !menu->actions().isEmpty()) menu->setActiveAction(menu->actions().first());
 }
 
 QAction* Form::addMenuEntry(QMenu* menu, const QString& caption, std::function<void()> onClick) {

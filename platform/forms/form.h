@@ -93,6 +93,8 @@ protected:
     Form(BorderStyle border, float clientWidthTwips, float clientHeightTwips);
 
     QMenu* addMenu(const QString& caption);
+    // Opens the menu bar's first menu to the keyboard, as F10 does on the desktop.
+    void openMenuBar();
     QAction* addMenuEntry(QMenu* menu, const QString& caption, std::function<void()> onClick);
     void addSeparator(QMenu* menu);
     // The window's timers, which unloading stops.

@@ -12,34 +12,32 @@ namespace platform::forms {
 namespace {
 
 // Sits on the window itself, so it sees the keys that no child accepted.
-class ArrowKeyFilter : public QObject {
+class KeyDownFilter : public QObject {
 public:
-    ArrowKeyFilter(QObject* window, std::function<void(Qt::Key)> handler)
+    KeyDownFilter(QObject* window, KeyDownHandler handler)
         : QObject(window), handler_(std::move(handler)) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(e);
-        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (modifiers != Qt::NoModifier) return false;
         const auto k = static_cast<Qt::Key>(key->key());
-        if (k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Up && k != Qt::Key_Down) {
-            return false;
-        }
-        trapErrors([this, k] { handler_(k); });
-        return true;
+        const auto shift = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                               Qt::AltModifier | Qt::MetaModifier);
+        bool taken = true;  // a key whose handler failed has been taken too
+        trapErrors([&] { taken = handler_(k, shift); });
+        return taken;
     }
 
 private:
-    std::function<void(Qt::Key)> handler_;
+    KeyDownHandler handler_;
 };
 
 }  // namespace
 
-void onArrowKeys(Form& form, std::function<void(Qt::Key)> handler) {
+void onKeyDown(Form& form, KeyDownHandler handler) {
     QMainWindow& window = form.window();
-    window.installEventFilter(new ArrowKeyFilter(&window, std::move(handler)));
+    window.installEventFilter(new KeyDownFilter(&window, std::move(handler)));
 }
 
 }  // namespace platform::forms

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Arrow keys for a window that plays with them.
+// The keys a window handles itself.
 #pragma once
 
 #include <Qt>
@@ -9,10 +9,13 @@ namespace platform::forms {
 
 class Form;
 
-// Calls `handler` with Qt::Key_Left, _Right, _Up or _Down for every arrow key
-// pressed without Shift, Ctrl or Alt (auto-repeat included) that nothing inside
-// the window has taken: the menu bar that Alt or F10 has opened keeps its own
-// arrows. The handler runs under the error box; the key goes no further.
-void onArrowKeys(Form& form, std::function<void(Qt::Key)> handler);
+// What a window does with a key: true when it has taken the key.
+using KeyDownHandler = std::function<bool(Qt::Key key, Qt::KeyboardModifiers shift)>;
+
+// Calls `handler` for every key pressed in the window (auto-repeat included) that
+// nothing inside it has taken, with the Shift, Ctrl and Alt keys held (the keypad
+// aside): the menu bar that Alt or F10 has opened keeps its own keys. The handler
+// runs under the error box; a key it takes goes no further.
+void onKeyDown(Form& form, KeyDownHandler handler);
 
 }  // namespace platform::forms

@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QListWidget>
@@ -84,7 +85,13 @@ protected:
 DriveList::DriveList(Form& form, const TwipsRect& design)
     : Control(new QComboBox(&form.client()), design) {
     combo_ = static_cast<QComboBox*>(&widget());
-    combo_->setAccessibleName(QCoreApplication::translate("Forms", "Drive"));
+    const QString name = QCoreApplication::translate("Forms", "Drive");
+    combo_->setAccessibleName(name);
+    // Screen readers on this desktop name a drop-down list by its value and take its
+    // label from a label that names it as its buddy: one that is never shown.
+    auto* label = new QLabel(name, &form.client());
+    label->setBuddy(combo_);
+    label->hide();
     combo_->addItems(files::browsableRoots());
     drive_ = combo_->count() > 0 ? combo_->itemText(0) : QStringLiteral("/");
     QObject::connect(combo_, &QComboBox::activated, [this](int row) {

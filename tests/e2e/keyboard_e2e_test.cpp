@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The board played with the keyboard alone on a real display: real arrow key
-// presses slide tiles, the viewer counts them as the player's, and a notice
-// comes over the board when the picture is whole and goes with the next slide.
+// presses slide tiles, the viewer counts them as the player's, Ctrl+Z slides the
+// tile that moved last back, and a picture made whole that no shuffle mixed
+// raises no notice.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -22,22 +23,16 @@ const QPoint kThumbnailMiddle(8 + 148, 72 + 119);
 const QRect kBoardMiddle(202 - 80, 162 - 5, 160, 10);
 const QColor kNoticeGround(24, 28, 34);
 
-// How much of the board's middle the notice covers: its dark ground and its white words.
-struct NoticeSeen {
+// How much of the board's middle the notice's dark ground covers.
+double noticeIn(const QImage& client) {
     double ground = 0;
-    double words = 0;
-};
-NoticeSeen noticeIn(const QImage& client) {
-    NoticeSeen seen;
     const double all = kBoardMiddle.width() * kBoardMiddle.height();
     for (int y = kBoardMiddle.top(); y <= kBoardMiddle.bottom(); ++y) {
         for (int x = kBoardMiddle.left(); x <= kBoardMiddle.right(); ++x) {
-            const QColor c = client.pixelColor(x, y);
-            if (near(c, kNoticeGround, 30)) seen.ground += 1 / all;
-            if (c.lightness() > 200 && !isColourful(c)) seen.words += 1 / all;
+            if (near(client.pixelColor(x, y), kNoticeGround, 30)) ground += 1 / all;
         }
     }
-    return seen;
+    return ground;
 }
 
 class EndToEndKeyboard : public EndToEndTest {
@@ -48,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(EndToEndKeyboard, ArrowKeysPlayTheBoardAndTheNoticeComesWhenThePictureIsWhole) {
+TEST_F(EndToEndKeyboard, ArrowKeysAndCtrlZPlayAndAPictureNoShuffleMixedRaisesNoNotice) {
     BoardLayout layout(kStartUpPicture);
     ASSERT_THAT(waitForBoard(layout, "keys-start"), IsEmpty());
 
@@ -80,7 +75,7 @@ TEST_F(EndToEndKeyboard, ArrowKeysPlayTheBoardAndTheNoticeComesWhenThePictureIsW
     press(layout, QStringLiteral("Up"), QStringLiteral("keys-up"));
     // Now the gap is on the bottom row: nothing lies below it.
     press(layout, QStringLiteral("Up"), QStringLiteral("keys-up-again"));
-    EXPECT_LT(noticeIn(program.client(screenshot(QStringLiteral("keys-up-again")))).ground, 0.1);
+    EXPECT_LT(noticeIn(program.client(screenshot(QStringLiteral("keys-up-again")))), 0.1);
 
     QImage counted;
     EXPECT_TRUE(waitUntil([&] {
@@ -89,21 +84,20 @@ TEST_F(EndToEndKeyboard, ArrowKeysPlayTheBoardAndTheNoticeComesWhenThePictureIsW
     })) << "the player's count stayed as it was";
     EXPECT_EQ(counted.copy(kComputerLabel), before.copy(kComputerLabel)) << "Computer changed";
 
-    // Tile 18 home, then Left brings the outside tile back: the picture is whole.
+    // Ctrl+Z slides the tile that moved last (Up's) straight back down, and again up.
+    layout.move(3, 2, 3, 3);
+    press(layout, QStringLiteral("ctrl+z"), QStringLiteral("keys-ctrl-z"));
+    layout.move(3, 3, 3, 2);
+    press(layout, QStringLiteral("ctrl+z"), QStringLiteral("keys-ctrl-z-again"));
+
+    // Tile 18 home, then Left brings the outside tile back: the picture is whole, but
+    // no shuffle mixed it: no notice.
     layout.move(4, 3, 3, 3);
     press(layout, QStringLiteral("Left"), QStringLiteral("keys-left"));
-    pressKeys(program.mainWindow(), QStringLiteral("Left"));
-    NoticeSeen seen;
-    EXPECT_TRUE(waitUntil([&] {
-        seen = noticeIn(program.client(screenshot(QStringLiteral("keys-solved"))));
-        return seen.ground > 0.4 && seen.words > 0.02;
-    })) << "no notice over the whole picture: ground "
-        << seen.ground << ", words " << seen.words;
-
-    // The next slide takes it away: the board shows the outside tile out again.
-    press(layout, QStringLiteral("Right"), QStringLiteral("keys-after-solved"));
-    EXPECT_LT(noticeIn(program.client(screenshot(QStringLiteral("keys-after-solved")))).ground,
-              0.1);
+    layout.move(5, 3, 4, 3);
+    press(layout, QStringLiteral("Left"), QStringLiteral("keys-whole"));
+    EXPECT_LT(noticeIn(program.client(screenshot(QStringLiteral("keys-whole")))), 0.1)
+        << "a notice over a picture that no shuffle mixed";
 }
 
 }  // namespace

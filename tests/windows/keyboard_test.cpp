@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Play without a mouse: the arrow keys, the tile views' press action for
-// accessibility tools, and the notice when the player makes the picture whole.
+// Play without a mouse: the arrow keys and the other keys, the tile views' press
+// action for accessibility tools and what they tell, and the notice when the
+// player makes whole a picture that a shuffle mixed.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <functional>
 #include <vector>
 
 #include "window_test_support.h"
+#include "windows/about_window.h"
+#include "windows/chooser_window.h"
 #include "windows/main_window.h"
 #include "windows/viewer_window.h"
 
@@ -54,7 +58,46 @@ struct Play {
     QString description(int tile) {
         return face(main().Picture1(tile).widget())->text(QAccessible::Description);
     }
+    // The tile that has the keyboard focus; -1 for none.
+    int focusedTile() {
+        for (int t = 0; t < 20; ++t)
+            if (main().Picture1(t).widget().hasFocus()) return t;
+        return -1;
+    }
+    // A shuffle that makes one slide, of `tile`, and then ends.
+    void shuffleOnce(int tile) {
+        main().mnuFileShuffle_Click();
+        program.random.tiles = {tile};
+        main().Timer2.fire();
+        model().MoveR = model().shuffleBudget().value() - 1;
+        main().Timer2.fire();
+        ASSERT_FALSE(main().Timer2.Enabled());
+    }
 };
+
+// Where a tile stands and whether it can move, worked out from the grid.
+QString placeOf(board::Board& model, int tile) {
+    const int stride = model.xx.value() + 2;
+    const int code = model.TilePos(tile).value();
+    QString place = code == model.outsideSlotCode().value()
+                        ? QStringLiteral("Outside the board")
+                        : QStringLiteral("Row %1, column %2 of the board")
+                              .arg(code / stride)
+                              .arg(code % stride);
+    const int row = code / stride, column = code % stride;
+    const struct {
+        int column, row;
+        const char* words;
+    } sides[] = {{column + 1, row, "; can move right"},
+                 {column - 1, row, "; can move left"},
+                 {column, row + 1, "; can move down"},
+                 {column, row - 1, "; can move up"}};
+    for (const auto& side : sides) {
+        if (side.column >= 0 && side.row >= 0 && model.Grid(side.column, side.row) != 0)
+            place += QString::fromLatin1(side.words);
+    }
+    return place;
+}
 
 }  // namespace
 
@@ -186,6 +229,159 @@ TEST(Keyboard, AKeyArrivingDuringASlideIsHandledAfterIt) {
     EXPECT_EQ(play.model().MoveStack(1).value(), 13);
 }
 
+
+TEST(Keyboard, KeysTable) {
+    struct Key {
+        const char* what;
+        std::function<void(Play&)> prepare;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<void(Play&)> expect;
+    };
+    const Key keys[] = {
+        {"F10 opens the File menu", [](Play&) {}, Qt::Key_F10, Qt::NoModifier,
+         [](Play& p) {
+             QMenuBar* bar = p.main().window().menuBar();
+             ASSERT_EQ(bar->activeAction(), bar->actions().at(0));
+             QMenu* file = bar->actions().at(0)->menu();
+             EXPECT_TRUE(spinUntil([&] { return file->isVisible(); }));
+             QTest::keyClick(file, Qt::Key_Escape);
+             EXPECT_TRUE(spinUntil([&] { return !file->isVisible(); }));
+         }},
+        {"Ctrl+Z at the start brings the outside tile home, as a click on it", [](Play&) {},
+         Qt::Key_Z, Qt::ControlModifier,
+         [](Play& p) {
+             EXPECT_EQ(p.model().TilePos(19).value(), 4 * 7 + 5);
+             EXPECT_EQ(p.labels(), "Total Moves: 1|Computer: 0|Player: 1");
+         }},
+        {"Ctrl+Z after two moves takes the second back", [](Play& p) {
+             p.key(Qt::Key_Right);
+             p.key(Qt::Key_Down);
+         },
+         Qt::Key_Z, Qt::ControlModifier,
+         [](Play& p) {
+             EXPECT_EQ(p.model().TilePos(13).value(), 3 * 7 + 4);  // home again
+             EXPECT_EQ(p.labels(), "Total Moves: 1|Computer: 0|Player: 1");
+         }},
+        {"Ctrl+Z after one move: fewer than two on the count, so it counts as a move",
+         [](Play& p) { p.key(Qt::Key_Right); }, Qt::Key_Z, Qt::ControlModifier,
+         [](Play& p) {
+             EXPECT_EQ(p.model().TilePos(18).value(), 4 * 7 + 4);
+             EXPECT_EQ(p.labels(), "Total Moves: 2|Computer: 0|Player: 2");
+         }},
+        {"Ctrl+Z after Ctrl+Z slides the same tile again", [](Play& p) {
+             p.key(Qt::Key_Right);
+             p.key(Qt::Key_Down);
+             p.key(Qt::Key_Z, Qt::ControlModifier);
+         },
+         Qt::Key_Z, Qt::ControlModifier,
+         [](Play& p) {
+             EXPECT_EQ(p.model().TilePos(13).value(), 4 * 7 + 4);
+             EXPECT_EQ(p.labels(), "Total Moves: 2|Computer: 0|Player: 2");
+         }},
+        {"Shift+Z, Alt+Z and Z do nothing", [](Play& p) {
+             p.key(Qt::Key_Z, Qt::ShiftModifier);
+             p.key(Qt::Key_Z, Qt::AltModifier);
+         },
+         Qt::Key_Z, Qt::NoModifier,
+         [](Play& p) { EXPECT_EQ(p.labels(), "Total Moves: 0|Computer: 0|Player: 0"); }},
+        {"Escape in the About box closes it as OK", [](Play& p) {
+             whenModal([&p] {
+                 QTest::keyClick(&p.program.forms.frmAbout().window(), Qt::Key_Escape);
+             });
+             p.main().mnuHelpAbout_Click();
+         },
+         0, Qt::NoModifier,
+         [](Play& p) {
+             EXPECT_TRUE(p.program.forms.frmAbout.loaded());  // hidden, not closed
+             EXPECT_FALSE(p.program.forms.frmAbout().Visible());
+             EXPECT_FALSE(p.program.forms.frmAbout().isModalShowing());
+         }},
+        {"Escape in the viewer hides it as Hide", [](Play& p) {
+             p.main().mnuFileViewPic_Click();
+             QTest::keyClick(&p.program.view().window(), Qt::Key_Escape);
+         },
+         0, Qt::NoModifier,
+         [](Play& p) {
+             EXPECT_FALSE(p.program.view().Visible());
+             EXPECT_EQ(p.program.view().chkThumb.Value().value(), 1);
+         }},
+        {"Escape in the chooser does nothing", [](Play& p) {
+             whenModal([&p] {
+                 QTest::keyClick(&p.program.chooser().window(), Qt::Key_Escape);
+                 spin(20);
+                 EXPECT_TRUE(p.program.chooser().Visible());
+                 p.program.chooser().cmdCancel_Click();
+             });
+             p.main().mnuFileChoose_Click();
+         },
+         0, Qt::NoModifier, [](Play&) {}},
+    };
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.what);
+        Play play;
+        k.prepare(play);
+        if (k.key != 0) play.key(k.key, k.modifiers);
+        k.expect(play);
+    }
+}
+
+TEST(Keyboard, CtrlZBeforeAnyPictureDoesNothing) {
+    TestProgram program(nullptr);
+    activate(program.main());
+    MessageBoxAnswerer boxes;
+    QTest::keyClick(&program.main().window(), Qt::Key_Z, Qt::ControlModifier);
+    spin();
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(program.main().board.MoveCount().value(), 0);
+}
+
+// After every slide by key, the tile that moved has the focus and tells what moved and
+// where the gap is; every other tile says where it stands and whether it can move.
+TEST(Speech, TheTileThatMovedHasTheFocusAndTellsTheSlide) {
+    Play play;
+    EXPECT_EQ(play.focusedTile(), 19);  // the tile that slid out at the layout
+    EXPECT_EQ(play.description(19), "Outside the board; can move left");
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int tile;
+        const char* told;
+    } steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, 18, "Tile 19 moved right; gap at row 4, column 4"},
+        {Qt::Key_Down, Qt::NoModifier, 13, "Tile 14 moved down; gap at row 3, column 4"},
+        {Qt::Key_Up, Qt::NoModifier, 13, "Tile 14 moved up; gap at row 4, column 4"},
+        {Qt::Key_Z, Qt::ControlModifier, 13, "Tile 14 moved down; gap at row 3, column 4"},
+        {Qt::Key_Up, Qt::NoModifier, 13, "Tile 14 moved up; gap at row 4, column 4"},
+        {Qt::Key_Left, Qt::NoModifier, 18, "Tile 19 moved left; gap at row 4, column 5"},
+        {Qt::Key_Left, Qt::NoModifier, 19, "Tile 20 moved left; gap outside the board"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.told);
+        play.key(step.key, step.modifiers);
+        EXPECT_EQ(play.focusedTile(), step.tile);
+        EXPECT_EQ(play.description(step.tile), step.told);
+        for (int t = 0; t < 20; ++t) {
+            if (t == step.tile) continue;
+            EXPECT_EQ(play.description(t), placeOf(play.model(), t)) << t;
+        }
+    }
+    // A key that moves nothing tells nothing new.
+    play.key(Qt::Key_Left);
+    EXPECT_EQ(play.description(19), "Tile 20 moved left; gap outside the board");
+
+    // The shuffle's slides are not told: every description says where the tile stands.
+    play.main().mnuFileShuffle_Click();
+    for (int i = 0; i < 30; ++i) play.main().Timer2.fire();
+    for (int t = 0; t < 20; ++t) EXPECT_EQ(play.description(t), placeOf(play.model(), t)) << t;
+    EXPECT_EQ(play.focusedTile(), 19);  // the focus stays where the player left it
+
+    // Back from another window, the tile that moved last has the focus.
+    activate(play.program.view());
+    activate(play.main());
+    EXPECT_EQ(play.focusedTile(), play.model().lastMoved().value());
+}
+
 TEST(TileAction, EveryTileViewSlidesByItsPressActionAndSaysWhereItStands) {
     Play play;
     for (int t = 0; t < 20; ++t) {
@@ -195,10 +391,12 @@ TEST(TileAction, EveryTileViewSlidesByItsPressActionAndSaysWhereItStands) {
                   QStringList{QAccessibleActionInterface::pressAction()})
             << t;
         EXPECT_EQ(face->role(), QAccessible::Button) << t;
+        EXPECT_TRUE(face->state().focusable) << t;
     }
     EXPECT_EQ(play.description(0), "Row 1, column 1 of the board");
-    EXPECT_EQ(play.description(18), "Row 4, column 4 of the board");
-    EXPECT_EQ(play.description(19), "Outside the board");
+    EXPECT_EQ(play.description(18), "Row 4, column 4 of the board; can move right");
+    EXPECT_EQ(play.description(14), "Row 3, column 5 of the board; can move down");
+    EXPECT_EQ(play.description(19), "Outside the board; can move left");
 
     QAccessibleInterface* tile19 = play.face(play.main().Picture1(19).widget());
     const QString name = tile19->text(QAccessible::Name);
@@ -207,7 +405,8 @@ TEST(TileAction, EveryTileViewSlidesByItsPressActionAndSaysWhereItStands) {
     EXPECT_EQ(play.labels(), "Total Moves: 1|Computer: 0|Player: 1");
     EXPECT_EQ(tile19->text(QAccessible::Name), name);
     EXPECT_EQ(name, "Tile 20 of 20: row 4, column 5 of the picture");
-    EXPECT_EQ(play.description(19), "Row 4, column 5 of the board");
+    EXPECT_EQ(play.description(19), "Tile 20 moved left; gap outside the board");
+    EXPECT_EQ(play.description(18), "Row 4, column 4 of the board");
 
     // A tile away from the gap: the action, like a click, changes nothing.
     const auto before = play.state();
@@ -215,35 +414,32 @@ TEST(TileAction, EveryTileViewSlidesByItsPressActionAndSaysWhereItStands) {
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(play.state(), before);
-
-    // Slides that are not the player's keep the descriptions right too.
-    play.main().mnuFileShuffle_Click();
-    for (int i = 0; i < 30; ++i) play.main().Timer2.fire();
-    for (int t = 0; t < 20; ++t) {
-        const int code = play.model().TilePos(t).value();
-        const QString place =
-            code == play.model().outsideSlotCode().value()
-                ? QStringLiteral("Outside the board")
-                : QStringLiteral("Row %1, column %2 of the board").arg(code / 7).arg(code % 7);
-        EXPECT_EQ(play.description(t), place) << t;
-    }
 }
 
-TEST(SolvedNotice, ComesWhenThePlayerMakesThePictureWholeAndGoesWithTheNextSlide) {
+TEST(SolvedNotice, ComesOnlyAfterAShuffleAndCountsThePlayersSlidesSinceItEnded) {
     Play play;
     platform::forms::Notice& notice = play.main().lblSolved;
+    // No shuffle since the layout: the outside tile brought home raises nothing.
+    play.key(Qt::Key_Left);
+    ASSERT_TRUE(play.model().solved());
     EXPECT_FALSE(notice.Visible());
-    play.key(Qt::Key_Right);  // 18 out of its home
-    play.key(Qt::Key_Left);   // 18 home; 19 still outside
-    EXPECT_FALSE(notice.Visible());
+    play.key(Qt::Key_Right);  // out again, and two moves before the shuffle
+    play.key(Qt::Key_Right);
+    play.key(Qt::Key_Left);
 
+    play.shuffleOnce(18);  // 18 slides right: the gap at (4, 4)
+    play.key(Qt::Key_Left);  // 18 home: the gap at (5, 4)
+    EXPECT_FALSE(notice.Visible());
+    play.key(Qt::Key_Down);  // 14 down, and straight back: a take-back on the count
+    play.key(Qt::Key_Up);
     play.key(Qt::Key_Left);  // 19 home: the picture is whole
     ASSERT_TRUE(notice.Visible());
-    EXPECT_EQ(notice.text(), "Solved in 3 moves");
-    EXPECT_EQ(play.labels(), "Total Moves: 3|Computer: 0|Player: 3");  // no count of its own
+    EXPECT_EQ(notice.text(), "Solved in 4 moves");
+    // The counters go by the history's rule, which nets out take-backs: not the notice's count.
+    EXPECT_EQ(play.labels(), "Total Moves: 3|Computer: 1|Player: 2");
     EXPECT_EQ(play.main().Caption(), "Parquo");
     QAccessibleInterface* face = play.face(notice.widget());
-    EXPECT_EQ(face->text(QAccessible::Name), "Solved in 3 moves");
+    EXPECT_EQ(face->text(QAccessible::Name), "Solved in 4 moves");
     EXPECT_EQ(face->role(), QAccessible::Notification);
     // Over the picture, inside the window, above the tiles, not in the way of clicks.
     const QRect board(0, 0, 5 * 81, 4 * 76);
@@ -251,13 +447,18 @@ TEST(SolvedNotice, ComesWhenThePlayerMakesThePictureWholeAndGoesWithTheNextSlide
     EXPECT_TRUE(play.main().client().rect().contains(notice.widget().geometry()));
     EXPECT_EQ(play.main().client().children().last(), &notice.widget());
     EXPECT_TRUE(notice.widget().testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(play.program.forms.frmView.loaded() ? 1 : 0, 1);
 
-    play.key(Qt::Key_Right);  // 19 out again
+    // The next slide takes it away; that board has been made whole once: no notice again.
+    play.key(Qt::Key_Right);
     EXPECT_FALSE(notice.Visible());
-    play.main().Picture1_Click(19);  // a click makes it whole: the notice again
-    EXPECT_TRUE(notice.Visible());
-    EXPECT_EQ(notice.text(), "Solved in 3 moves");  // out and back: a take-back and a move
+    play.main().Picture1_Click(19);
+    EXPECT_FALSE(notice.Visible());
+
+    // The next shuffle takes the outside tile out; one slide brings it home.
+    play.shuffleOnce(19);
+    play.key(Qt::Key_Left);
+    ASSERT_TRUE(notice.Visible());
+    EXPECT_EQ(notice.text(), "Solved in 1 move");
 }
 
 TEST(SolvedNotice, GoesWithALayoutOrAnyCommand) {
@@ -282,6 +483,8 @@ TEST(SolvedNotice, GoesWithALayoutOrAnyCommand) {
         main.Timer2.setEnabled(false);
         main.board.SolveMode = platform::kFalse;
         main.Form_Load();
+        play.shuffleOnce(18);
+        play.key(Qt::Key_Left);
         play.key(Qt::Key_Left);
         ASSERT_TRUE(main.lblSolved.Visible());
         way.act();
@@ -289,7 +492,7 @@ TEST(SolvedNotice, GoesWithALayoutOrAnyCommand) {
     }
 }
 
-TEST(SolvedNotice, SlidesThatAreNotThePlayersNeverRaiseIt) {
+TEST(SolvedNotice, SlidesThatAreNotThePlayersOrComeBeforeTheShuffleEndsNeverRaiseIt) {
     {
         // The shuffle's first slide brings the outside tile home.
         Play play;
@@ -299,30 +502,29 @@ TEST(SolvedNotice, SlidesThatAreNotThePlayersNeverRaiseIt) {
         ASSERT_TRUE(play.model().solved());
         EXPECT_FALSE(play.main().lblSolved.Visible());
         // A click while the shuffle runs counts to the computer: no notice either.
-        play.main().Timer2.setEnabled(false);
         play.main().Picture1_Click(19);
-        play.main().mnuFileShuffle_Click();
         play.main().Picture1_Click(19);
         ASSERT_TRUE(play.model().solved());
         EXPECT_FALSE(play.main().lblSolved.Visible());
     }
     {
-        // The replay ends on a whole picture; so does Quick Solve.
+        // The replay ends on a whole picture; so does Quick Solve. Neither is a shuffle:
+        // the player's slides after them raise nothing.
         Play play;
-        play.main().Picture1_Click(18);
+        play.shuffleOnce(18);
         play.main().mnuFileSolve_Click();
         for (int i = 0; i < 3 && play.main().Timer1.Enabled(); ++i) play.main().Timer1.fire();
         ASSERT_FALSE(play.main().Timer1.Enabled());
         ASSERT_TRUE(play.model().solved());
         EXPECT_FALSE(play.main().lblSolved.Visible());
-        play.main().Picture1_Click(18);
-        play.main().mnuFileView_Click();
-        ASSERT_TRUE(play.model().solved());
-        EXPECT_FALSE(play.main().lblSolved.Visible());
-        // From the whole picture the player moves the last tile out and back.
         play.key(Qt::Key_Right);
         play.key(Qt::Key_Left);
-        EXPECT_TRUE(play.main().lblSolved.Visible());
-        EXPECT_EQ(play.main().lblSolved.text(), "Solved in 2 moves");
+        EXPECT_FALSE(play.main().lblSolved.Visible());
+        play.shuffleOnce(19);
+        play.main().mnuFileView_Click();
+        ASSERT_TRUE(play.model().solved());
+        play.key(Qt::Key_Right);
+        play.key(Qt::Key_Left);
+        EXPECT_FALSE(play.main().lblSolved.Visible());
     }
 }

@@ -11,12 +11,18 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "platform/forms/controls.h"
 #include "platform/random_source.h"
 #include "tests/support/scripted_random.h"
 #include "windows/program_windows.h"
+
+// Texts in test failures, as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 class FrmMain;
 class FrmPath;
