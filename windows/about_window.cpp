@@ -79,8 +79,7 @@ FrmAbout::FrmAbout()
     }
     setDefaultButton(&cmdOK);
     cmdOK.onClick([this] { cmdOK_Click(); });
-    platform::forms::onKeyDown(
-        *this, [this](Qt::Key key, Qt::KeyboardModifiers shift) { return Form_KeyDown(key, shift); });
+    platform::forms::onKeyDown(*this);
 }
 
 bool FrmAbout::Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers shift) {

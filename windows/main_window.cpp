@@ -70,8 +70,7 @@ FrmMain::FrmMain(Forms& forms)
     Picture1(0).setBackColor(QApplication::palette("QMenuBar").color(QPalette::Window));
     Picture1(0).setAccessibleName(tr("Empty tile view"));
     Picture1.onClick([this](Int16 index) { Picture1_Click(index); });
-    platform::forms::onKeyDown(
-        *this, [this](Qt::Key key, Qt::KeyboardModifiers shift) { return Form_KeyDown(key, shift); });
+    platform::forms::onKeyDown(*this);
     buildMenus();
 }
 
@@ -349,11 +348,10 @@ void FrmMain::tellSlide(Int16 tile) {
 
 QString FrmMain::slideMessage(Int16 tile) const {
     const Int16 gap = board.gapCode();
-    const QString where = gap == board.outsideSlotCode()
-                              ? tr("gap outside the board")
-                              : tr("gap at row %1, column %2")
-                                    .arg(board.rowOf(gap).value())
-                                    .arg(board.columnOf(gap).value());
+    const QString where = gap == board.outsideSlotCode() ? tr("gap outside the board")
+                                                         : tr("gap at row %1, column %2")
+                                                               .arg(board.rowOf(gap).value())
+                                                               .arg(board.columnOf(gap).value());
     QString moved = tr("Tile %1 moved up; %2");
     if (board.SlideDir() == board::kRight) moved = tr("Tile %1 moved right; %2");
     if (board.SlideDir() == board::kDown) moved = tr("Tile %1 moved down; %2");

@@ -120,6 +120,6 @@ private:
 
     Forms& forms_;
     platform::Int16 LoadedTiles_ = 0;
-    bool usersSlide_ = false;         // a slide of the user's (click, key or action) runs
+    bool usersSlide_ = false;        // a slide of the user's (click, key or action) runs
     platform::Int16 toldTile_ = -1;  // the tile whose description tells the last slide
 };

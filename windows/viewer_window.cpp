@@ -55,8 +55,7 @@ FrmView::FrmView(Forms& forms)
     setDefaultButton(&cmdhide);
     cmdhide.onClick([this] { cmdhide_Click(); });
     chkThumb.onClick([this] { chkThumb_Click(); });
-    platform::forms::onKeyDown(
-        *this, [this](Qt::Key key, Qt::KeyboardModifiers shift) { return Form_KeyDown(key, shift); });
+    platform::forms::onKeyDown(*this);
 }
 
 bool FrmView::Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers shift) {

@@ -276,9 +276,12 @@ void Form::openMenuBar() {
     if (bar->actions().isEmpty()) return;
     QAction* first = bar->actions().first();
     bar->setActiveAction(first);
-    // Its first entry highlighted, as when the menu is opened from the keyboard.
-    QMenu* menu = first->menu();
-    if (menu && !menu->actions().isEmpty()) menu->setActiveAction(menu->actions().first());
+    // Its first entry highlighted, as when the menu is opened from the keyboard: the
+    // menu's own Down key, once it is up.
+    if (QMenu* menu = first->menu()) {
+        QCoreApplication::postEvent(menu,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    }
 }
 
 QAction* Form::addMenuEntry(QMenu* menu, const QString& caption, std::function<void()> onClick) {

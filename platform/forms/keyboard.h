@@ -18,4 +18,12 @@ using KeyDownHandler = std::function<bool(Qt::Key key, Qt::KeyboardModifiers shi
 // runs under the error box; a key it takes goes no further.
 void onKeyDown(Form& form, KeyDownHandler handler);
 
+// The same with the window's own handler, `bool Form_KeyDown(Qt::Key, Qt::KeyboardModifiers)`.
+template <typename Window>
+void onKeyDown(Window& window) {
+    onKeyDown(window, [&window](Qt::Key key, Qt::KeyboardModifiers shift) {
+        return window.Form_KeyDown(key, shift);
+    });
+}
+
 }  // namespace platform::forms

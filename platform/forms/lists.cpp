@@ -4,8 +4,8 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QStyle>

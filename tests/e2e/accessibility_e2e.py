@@ -1,15 +1,20 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""The board played as a screen reader user plays it, through AT-SPI on a real
-X display: each tile's press action slides it, its description follows where
-it stands, arrow keys (real presses, xdotool) play too, and the notice of a
-whole picture is shown to the accessibility bus with the player's count, which
-the viewer's counters confirm.
+"""The game played as a screen reader user plays it, through AT-SPI on a real X
+display. A listener on the accessibility bus keeps a log of what a screen reader
+would speak: the name and description of the object that takes the focus, the
+changes of the focused object's description, and notices as they show. Each
+tile's press action slides it; real key presses (xdotool) open the menus (F10),
+shrink the board to 2 by 2 in the chooser, shuffle it and play it whole by
+arrow keys; after each slide the tile that moved has the focus and says what
+moved and where the gap is, and the notice counts the slides made since the
+shuffle. Escape hides the viewer.
 
 Usage: accessibility_e2e.py PROGRAM DEFAULT_PICTURE. Run it inside its own
 D-Bus session (dbus-run-session); it starts the accessibility bus itself.
 Exits 77 (skipped) without an X display or without the AT-SPI libraries."""
 
+import collections
 import os
 import shutil
 import subprocess
@@ -31,6 +36,7 @@ except (ImportError, ValueError) as error:
     sys.exit(SKIP)
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+SHUFFLE_QUIET = 2.0  # seconds without a slide: the shuffle of a 2 by 2 board has ended
 failures = []
 
 
@@ -40,12 +46,16 @@ def check(ok, what):
         failures.append(what)
 
 
+def pump():
+    while GLib.MainContext.default().iteration(False):
+        pass
+
+
 def wait_for(condition, timeout=15.0):
     """Runs the event loop until condition() gives something true."""
     deadline = time.monotonic() + timeout
     while True:
-        while GLib.MainContext.default().iteration(False):
-            pass
+        pump()
         try:
             value = condition()
         except GLib.Error:
@@ -74,11 +84,41 @@ def accessibility_bus():
     return address
 
 
+class Speech:
+    """What a screen reader would speak, from the events on the bus, in order."""
+
+    def __init__(self):
+        self.said = []
+        self.focus = None
+        self.listener = Atspi.EventListener.new(self.heard)
+        for kind in ("object:state-changed:focused", "object:property-change:accessible-description",
+                     "object:state-changed:showing"):
+            self.listener.register(kind)
+
+    def heard(self, event):
+        try:
+            source = event.source
+            if event.type.endswith("focused"):
+                if event.detail1 == 1:
+                    self.focus = source
+                    self.said.append("%s. %s" % (source.get_name(), source.get_description()))
+            elif event.type.endswith("accessible-description"):
+                if source == self.focus:
+                    self.said.append(source.get_description())
+            elif event.detail1 == 1 and source.get_role() == Atspi.Role.NOTIFICATION:
+                self.said.append(source.get_name())
+        except GLib.Error:
+            pass  # gone before it was read
+
+    def since(self, mark):
+        return self.said[mark:]
+
+
 def children(node):
     return [node.get_child_at_index(i) for i in range(node.get_child_count())]
 
 
-def find(node, match, depth=6):
+def find(node, match, depth=7):
     if match(node):
         return node
     if depth == 0:
@@ -102,6 +142,10 @@ def frame(title):
     return next((f for f in children(app) if f.get_role() == Atspi.Role.FRAME and f.get_name() == title), None)
 
 
+def named(node, role, name):
+    return find(node, lambda n: n.get_role() == role and n.get_name() == name)
+
+
 def tile(board, number):
     prefix = "Tile %d of " % number
     return find(board, lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name().startswith(prefix))
@@ -111,11 +155,83 @@ def showing(node):
     return node.get_state_set().contains(Atspi.StateType.SHOWING)
 
 
-def press(node):
+def press(node, only=True):
+    """Runs the node's Press action; a tile offers no other."""
     action = node.get_action_iface()
     names = [action.get_action_name(i) for i in range(action.get_n_actions())]
-    check(names == ["Press"], "%s offers one action, Press (has %s)" % (node.get_name(), names))
-    action.do_action(0)
+    if only:
+        check(names == ["Press"], "%s offers one action, Press (has %s)" % (node.get_name(), names))
+    action.do_action(names.index("Press") if "Press" in names else 0)
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool"] + list(arguments), capture_output=True, text=True).stdout
+
+
+def give_keyboard(title):
+    """Gives the window the keyboard (with no window manager: straight to the window)."""
+    window = xdotool("search", "--onlyvisible", "--name", "^%s$" % title).split()[0]
+
+    def focused():
+        xdotool("windowfocus", window)
+        return xdotool("getwindowfocus").strip() == window
+
+    check(wait_for(focused), "the window %r has the keyboard" % title)
+
+
+def keys(*names):
+    for name in names:
+        xdotool("key", name)
+        pump()
+        time.sleep(0.1)
+
+
+# --- The 2 by 2 board, from the tiles' descriptions --------------------------------------
+# Cells are (column, row) from 1; the outside slot is (3, 2).
+OUTSIDE = (3, 2)
+CELLS = [(1, 1), (2, 1), (1, 2), (2, 2), OUTSIDE]
+HOME = {1: (1, 1), 2: (2, 1), 3: (1, 2), 4: (2, 2)}
+# A key slides the tile on the gap's opposite side: (key, words, where that tile is from the gap).
+KEYS = [("Left", "left", (1, 0)), ("Right", "right", (-1, 0)), ("Up", "up", (0, 1)), ("Down", "down", (0, -1))]
+
+
+def place(description):
+    """The cell a stable description names, or None for a description that tells a slide."""
+    if description.startswith("Outside the board"):
+        return OUTSIDE
+    if description.startswith("Row "):
+        words = description.replace(",", "").split()
+        return (int(words[3]), int(words[1]))
+    return None
+
+
+def gap_words(gap):
+    return "gap outside the board" if gap == OUTSIDE else "gap at row %d, column %d" % (gap[1], gap[0])
+
+
+def solution(where):
+    """The shortest run of keys (at least one) that makes the board whole, with what each
+    slide will tell: breadth first over the few positions of a 2 by 2 board."""
+    start = tuple(where[n] for n in (1, 2, 3, 4))
+    whole = tuple(HOME[n] for n in (1, 2, 3, 4))
+    reached = set()  # positions reached by one slide or more
+    queue = collections.deque([(start, [])])
+    while queue:
+        position, path = queue.popleft()
+        gap = next(c for c in CELLS if c not in position)
+        for key, words, (dx, dy) in KEYS:
+            source = (gap[0] + dx, gap[1] + dy)
+            if source not in position:
+                continue
+            moved = position.index(source)
+            after = tuple(gap if i == moved else p for i, p in enumerate(position))
+            steps = path + [(key, "Tile %d moved %s; %s" % (moved + 1, words, gap_words(source)))]
+            if after == whole:
+                return steps
+            if after not in reached:
+                reached.add(after)
+                queue.append((after, steps))
+    return None
 
 
 def main():
@@ -138,13 +254,9 @@ def main():
     if not wait_for(accessibility_bus, 30):
         check(False, "the accessibility bus comes up")
     parquo = subprocess.Popen([os.path.join(folder, "parquo")], env=env, cwd=root)
-    events = []
     try:
         Atspi.init()
-        listener = Atspi.EventListener.new(lambda e: events.append((e.type, e.source, e.detail1)))
-        for kind in ("object:state-changed:showing", "object:property-change:accessible-description"):
-            listener.register(kind)
-
+        speech = Speech()
         board = wait_for(lambda: frame("Parquo"), 30)
         if not board:
             check(False, "the main window reaches the accessibility bus")
@@ -154,60 +266,105 @@ def main():
         check(bool(last and notice), "the tiles and the notice are on the bus")
         if not (last and notice):
             return
-        check(last.get_description() == "Outside the board", "tile 20 stands outside the board")
+        check(last.get_description() == "Outside the board; can move left",
+              "tile 20 stands outside the board and can move (%r)" % last.get_description())
+        check(tile(board, 19).get_description() == "Row 4, column 4 of the board; can move right",
+              "tile 19 beside the gap can move")
+        check(tile(board, 1).get_description() == "Row 1, column 1 of the board", "tile 1 cannot")
         check(not showing(notice), "no notice at the start")
 
-        # The press action of the outside tile brings it home: the picture is whole.
+        # The press action of the outside tile brings it home: the picture is whole, but
+        # no shuffle mixed it, so no notice.
+        mark = len(speech.said)
         press(last)
-        check(wait_for(lambda: last.get_description() == "Row 4, column 5 of the board"),
-              "tile 20's description follows it home (%r)" % last.get_description())
-        check(any(t.endswith("accessible-description") and s == last for t, s, _ in events),
-              "the change of description is announced")
+        told = "Tile 20 moved left; gap outside the board"
+        check(wait_for(lambda: last.get_description() == told),
+              "tile 20 tells its slide (%r)" % last.get_description())
+        check(wait_for(lambda: told in " | ".join(speech.since(mark))),
+              "and a screen reader speaks it (%s)" % speech.since(mark))
+        time.sleep(0.3)
+        pump()
+        check(not showing(notice), "no notice for a picture that no shuffle mixed")
+        press(last)  # out again
+        check(wait_for(lambda: last.get_description() == "Tile 20 moved right; gap at row 4, column 5"),
+              "tile 20 is outside again")
+
+        # The keyboard: the tile that moved last has the focus and speaks.
+        give_keyboard("Parquo")
+        check(wait_for(lambda: last.get_state_set().contains(Atspi.StateType.FOCUSED)),
+              "tile 20, which moved last, has the focus")
+        check(wait_for(lambda: any(s.startswith("Tile 20 of 20") for s in speech.said)),
+              "its name was spoken as it took the focus (%s)" % speech.said)
+
+        # F10 opens the File menu, its first entry highlighted; Enter chooses a picture.
+        keys("F10")
+        file_menu = wait_for(lambda: named(board, Atspi.Role.POPUP_MENU, "File"))
+        check(bool(file_menu) and wait_for(lambda: showing(named(file_menu, Atspi.Role.MENU_ITEM, "Shuffle"))),
+              "F10 opens the File menu")
+        keys("Return")
+        chooser = wait_for(lambda: frame("Choose a picture file:"))
+        check(bool(chooser), "Enter on its first entry opens the chooser")
+        if not chooser:
+            return
+        drive = wait_for(lambda: find(chooser, lambda n: n.get_role() == Atspi.Role.COMBO_BOX))
+        labels = [target.get_name() for relation in drive.get_relation_set()
+                  if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                  for target in [relation.get_target(i) for i in range(relation.get_n_targets())]]
+        check(labels == ["Drive"], "the drive list is labelled Drive (%s)" % labels)
+        for name in ("Width", "Height"):
+            bar = wait_for(lambda: named(chooser, Atspi.Role.SCROLL_BAR, name))
+            bar.get_value_iface().set_current_value(2)
+        check(wait_for(lambda: named(chooser, Atspi.Role.LABEL, "Height: 2")), "the board is set to 2 by 2")
+        press(named(chooser, Atspi.Role.PUSH_BUTTON, "Cancel"), only=False)  # takes the new size all the same
+        check(wait_for(lambda: not showing(chooser)), "Cancel hides the chooser")
+        tiles = {n: wait_for(lambda: tile(board, n)) for n in (1, 2, 3, 4)}
+        check(wait_for(lambda: tiles[1].get_name().startswith("Tile 1 of 4")), "the board is 2 by 2")
+
+        # Shuffle by keys; it ends when no slide has come for a while.
+        give_keyboard("Parquo")
+        descriptions = lambda: [tiles[n].get_description() for n in (1, 2, 3, 4)]
+        before = descriptions()
+        keys("F10", "Down", "Down", "Return")
+        check(wait_for(lambda: descriptions() != before, 5), "Shuffle runs")
+        quiet_since, seen = time.monotonic(), descriptions()
+        while time.monotonic() - quiet_since < SHUFFLE_QUIET:
+            pump()
+            time.sleep(0.05)
+            now = descriptions()
+            if now != seen:
+                quiet_since, seen = time.monotonic(), now
+        where = {n: place(d) for n, d in zip((1, 2, 3, 4), seen)}
+        check(all(where.values()), "after the shuffle every tile says where it stands (%s)" % seen)
+
+        # Whole again by arrow keys: each slide is spoken by the tile that moved, then the notice.
+        moves = solution(where)
+        check(bool(moves), "a way back from %s" % where)
+        mark = len(speech.said)
+        for key, told in moves or []:
+            keys(key)
+            check(wait_for(lambda: any(told in s for s in speech.since(mark))), "%s: %r is spoken" % (key, told))
+        expected = "Solved in %d move%s" % (len(moves), "" if len(moves) == 1 else "s")
         check(wait_for(lambda: showing(notice)), "the notice shows")
-        check(notice.get_name() == "Solved in 1 move", "the notice says %r" % notice.get_name())
-        check(any(t.endswith("showing") and s == notice and d == 1 for t, s, d in events),
-              "its showing is announced")
+        check(notice.get_name() == expected, "the notice says %r (%r)" % (expected, notice.get_name()))
+        spoken = speech.since(mark)
+        check(wait_for(lambda: expected in speech.since(mark)), "it is spoken")
+        told = [t for _, t in moves or []]
+        heard = [t for t in told if any(t in s for s in spoken)]
+        check(heard == told, "every slide was spoken, in order")
+        print("Spoken while playing:\n  " + "\n  ".join(speech.since(mark)))
 
-        press(last)  # out again: the notice goes
-        check(wait_for(lambda: not showing(notice)), "the next slide takes the notice away")
-        check(wait_for(lambda: last.get_description() == "Outside the board"), "tile 20 is outside again")
-
-        # Real arrow keys on the main window: Right, Left, Left.
-        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Parquo$"], capture_output=True,
-                                text=True).stdout.split()[0]
-        def focused():
-            subprocess.run(["xdotool", "windowfocus", window])
-            now = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True)
-            return now.stdout.strip() == window
-
-        check(wait_for(focused), "the main window has the keyboard")
-        subprocess.run(["xdotool", "mousemove", "--window", window, "60", "60"])
-        nineteen = tile(board, 19)
-        subprocess.run(["xdotool", "key", "Right"])
-        check(wait_for(lambda: nineteen.get_description() == "Row 4, column 5 of the board"),
-              "Right slides tile 19 to the right (%r)" % nineteen.get_description())
-        subprocess.run(["xdotool", "key", "Left"])
-        check(wait_for(lambda: nineteen.get_description() == "Row 4, column 4 of the board"),
-              "Left slides it back")
-        subprocess.run(["xdotool", "key", "Left"])
-        check(wait_for(lambda: showing(notice)), "Left brings tile 20 home and the notice shows")
-        said = notice.get_name()
-
-        # The viewer, opened through its menu entry's action, counts the moves the notice names.
+        # The viewer, opened through its menu entry's action: its picture is an image;
+        # Escape hides it.
         view = find(board, lambda n: n.get_role() == Atspi.Role.MENU_ITEM and n.get_name() == "View Picture")
         view.get_action_iface().do_action(0)
         viewer = wait_for(lambda: frame("View Picture"))
         check(bool(viewer), "View Picture opens the viewer")
         if viewer:
-            labels = [n.get_name() for n in children(viewer.get_child_at_index(0))
-                      if n.get_role() == Atspi.Role.LABEL]
-            player = next((l for l in labels if l.startswith("Player: ")), "")
-            count = int(player.split(": ")[1]) if player else -1
-            check(count > 0, "the viewer counts the player's moves (%s)" % labels)
-            check(said == "Solved in %d move%s" % (count, "" if count == 1 else "s"),
-                  "the notice %r names the player's count %d" % (said, count))
-            check("Computer: 0" in labels, "no move counted to the computer")
-        check(wait_for(lambda: not showing(notice)), "the command took the notice away")
+            check(bool(named(viewer, Atspi.Role.IMAGE, "The whole picture")), "the viewer's picture is an image")
+            check(wait_for(lambda: not showing(notice)), "the command took the notice away")
+            give_keyboard("View Picture")
+            keys("Escape")
+            check(wait_for(lambda: not showing(viewer)), "Escape hides the viewer")
     finally:
         parquo.kill()
         parquo.wait()

@@ -229,7 +229,6 @@ TEST(Keyboard, AKeyArrivingDuringASlideIsHandledAfterIt) {
     EXPECT_EQ(play.model().MoveStack(1).value(), 13);
 }
 
-
 TEST(Keyboard, KeysTable) {
     struct Key {
         const char* what;
@@ -245,6 +244,7 @@ TEST(Keyboard, KeysTable) {
              ASSERT_EQ(bar->activeAction(), bar->actions().at(0));
              QMenu* file = bar->actions().at(0)->menu();
              EXPECT_TRUE(spinUntil([&] { return file->isVisible(); }));
+             EXPECT_TRUE(spinUntil([&] { return file->activeAction() == p.main().mnuFileChoose; }));
              QTest::keyClick(file, Qt::Key_Escape);
              EXPECT_TRUE(spinUntil([&] { return !file->isVisible(); }));
          }},
@@ -254,7 +254,8 @@ TEST(Keyboard, KeysTable) {
              EXPECT_EQ(p.model().TilePos(19).value(), 4 * 7 + 5);
              EXPECT_EQ(p.labels(), "Total Moves: 1|Computer: 0|Player: 1");
          }},
-        {"Ctrl+Z after two moves takes the second back", [](Play& p) {
+        {"Ctrl+Z after two moves takes the second back",
+         [](Play& p) {
              p.key(Qt::Key_Right);
              p.key(Qt::Key_Down);
          },
@@ -269,7 +270,8 @@ TEST(Keyboard, KeysTable) {
              EXPECT_EQ(p.model().TilePos(18).value(), 4 * 7 + 4);
              EXPECT_EQ(p.labels(), "Total Moves: 2|Computer: 0|Player: 2");
          }},
-        {"Ctrl+Z after Ctrl+Z slides the same tile again", [](Play& p) {
+        {"Ctrl+Z after Ctrl+Z slides the same tile again",
+         [](Play& p) {
              p.key(Qt::Key_Right);
              p.key(Qt::Key_Down);
              p.key(Qt::Key_Z, Qt::ControlModifier);
@@ -279,16 +281,17 @@ TEST(Keyboard, KeysTable) {
              EXPECT_EQ(p.model().TilePos(13).value(), 4 * 7 + 4);
              EXPECT_EQ(p.labels(), "Total Moves: 2|Computer: 0|Player: 2");
          }},
-        {"Shift+Z, Alt+Z and Z do nothing", [](Play& p) {
+        {"Shift+Z, Alt+Z and Z do nothing",
+         [](Play& p) {
              p.key(Qt::Key_Z, Qt::ShiftModifier);
              p.key(Qt::Key_Z, Qt::AltModifier);
          },
          Qt::Key_Z, Qt::NoModifier,
          [](Play& p) { EXPECT_EQ(p.labels(), "Total Moves: 0|Computer: 0|Player: 0"); }},
-        {"Escape in the About box closes it as OK", [](Play& p) {
-             whenModal([&p] {
-                 QTest::keyClick(&p.program.forms.frmAbout().window(), Qt::Key_Escape);
-             });
+        {"Escape in the About box closes it as OK",
+         [](Play& p) {
+             whenModal(
+                 [&p] { QTest::keyClick(&p.program.forms.frmAbout().window(), Qt::Key_Escape); });
              p.main().mnuHelpAbout_Click();
          },
          0, Qt::NoModifier,
@@ -297,7 +300,8 @@ TEST(Keyboard, KeysTable) {
              EXPECT_FALSE(p.program.forms.frmAbout().Visible());
              EXPECT_FALSE(p.program.forms.frmAbout().isModalShowing());
          }},
-        {"Escape in the viewer hides it as Hide", [](Play& p) {
+        {"Escape in the viewer hides it as Hide",
+         [](Play& p) {
              p.main().mnuFileViewPic_Click();
              QTest::keyClick(&p.program.view().window(), Qt::Key_Escape);
          },
@@ -306,7 +310,8 @@ TEST(Keyboard, KeysTable) {
              EXPECT_FALSE(p.program.view().Visible());
              EXPECT_EQ(p.program.view().chkThumb.Value().value(), 1);
          }},
-        {"Escape in the chooser does nothing", [](Play& p) {
+        {"Escape in the chooser does nothing",
+         [](Play& p) {
              whenModal([&p] {
                  QTest::keyClick(&p.program.chooser().window(), Qt::Key_Escape);
                  spin(20);
@@ -427,7 +432,7 @@ TEST(SolvedNotice, ComesOnlyAfterAShuffleAndCountsThePlayersSlidesSinceItEnded) 
     play.key(Qt::Key_Right);
     play.key(Qt::Key_Left);
 
-    play.shuffleOnce(18);  // 18 slides right: the gap at (4, 4)
+    play.shuffleOnce(18);    // 18 slides right: the gap at (4, 4)
     play.key(Qt::Key_Left);  // 18 home: the gap at (5, 4)
     EXPECT_FALSE(notice.Visible());
     play.key(Qt::Key_Down);  // 14 down, and straight back: a take-back on the count
