@@ -64,13 +64,8 @@ struct Play {
             if (main().Picture1(t).widget().hasFocus()) return t;
         return -1;
     }
-    // A shuffle that makes one slide, of `tile`, and then ends.
     void shuffleOnce(int tile) {
-        main().mnuFileShuffle_Click();
-        program.random.tiles = {tile};
-        main().Timer2.fire();
-        model().MoveR = model().shuffleBudget().value() - 1;
-        main().Timer2.fire();
+        program.shuffleOnce(tile);
         ASSERT_FALSE(main().Timer2.Enabled());
     }
 };

@@ -35,7 +35,11 @@ TEST(SolvedNotice, FitsTheBoardItCoversOrStandsBelowOne) {
         program.resize(c.columns, c.rows);
         main.sizeToPicture();
         activate(main);
-        main.Picture1_Click(c.columns * c.rows - 1);  // the last tile home: the picture whole
+        // Mixed by a shuffle's one slide; the player's two make the picture whole.
+        const int last = c.columns * c.rows - 1;
+        program.shuffleOnce(last - 1);
+        main.Picture1_Click(last - 1);
+        main.Picture1_Click(last);
         platform::forms::Notice& notice = main.lblSolved;
         ASSERT_TRUE(notice.Visible());
 

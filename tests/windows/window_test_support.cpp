@@ -117,6 +117,14 @@ void TestProgram::resize(int columns, int rows) {
     main().Form_Load();
 }
 
+void TestProgram::shuffleOnce(int tile) {
+    main().mnuFileShuffle_Click();
+    random.tiles = {tile};
+    main().Timer2.fire();
+    main().board.MoveR = main().board.shuffleBudget().value() - 1;
+    main().Timer2.fire();  // the budget spent: the shuffle ends
+}
+
 QScreen* screenNamed(const QString& name) {
     for (QScreen* screen : QGuiApplication::screens())
         if (screen->name() == name) return screen;

@@ -91,6 +91,8 @@ struct TestProgram {
     platform::forms::PictureBox& tile(int index);
     // Sets the board size on the chooser's scroll bars and lays the board out.
     void resize(int columns, int rows);
+    // A shuffle that makes one slide, of `tile` (which borders the gap), and ends.
+    void shuffleOnce(int tile);
 };
 
 // The test screen of that name (screens.json); fails the test when there is none.
