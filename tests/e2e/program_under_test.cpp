@@ -53,6 +53,7 @@ void ProgramUnderTest::start() {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(homeFolder()).filePath(".config"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
                        root_.filePath(QStringLiteral("runtime")));
+    environment.insert(extra_);
     process_.setProcessEnvironment(environment);
     process_.setWorkingDirectory(homeFolder());
     process_.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -38,6 +38,8 @@ public:
     // Writes `picture` as the default picture, leopard.jpg (at full quality, so
     // flat colours stay flat).
     void setDefaultPicture(const QImage& picture);
+    // Sets a variable of the program's environment; call before start().
+    void setEnvironment(const QString& name, const QString& value) { extra_.insert(name, value); }
 
     // Starts the program and waits until its main window is on screen.
     void start();
@@ -56,6 +58,7 @@ private:
     DisplayConnection display_;  // opened before the program starts, closed after it ends
     QTemporaryDir root_;
     QProcess process_;
+    QProcessEnvironment extra_;
     WindowId mainWindow_ = 0;
     int menuBarHeight_ = 0;
 };
