@@ -2,13 +2,16 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Memory of a big picture: Parquo's resident memory 1.5 s after its board is on
 # screen, with a default picture of 1000 x 750 pixels and with a 4000 x 3000 one
-# (a phone photo), on a private 1600 x 1200 virtual X display. The pictures are
-# made with ImageMagick in a scratch program folder.
+# (a 12 MP phone photo), on a private 1600 x 1200 virtual X display, at one device
+# pixel to the pixel and again at two (QT_SCALE_FACTOR=2). The pictures are made
+# with ImageMagick in a scratch program folder.
 #
 #   bench/big_picture.sh [runs]    (default 5 runs of each, interleaved; medians)
 #
-# Target: the 4000 x 3000 picture costs at most 1.2 x the 1000 x 750 one (it is
-# scaled down to fit the screen, and only the scaled copy is kept).
+# Target, at either scale: the 4000 x 3000 picture costs at most 1.2 x the 1000 x 750
+# one (it is scaled down to fit the screen, and only the scaled copy is kept, its
+# pixels shared by the tiles and the viewer). At two device pixels to the pixel the
+# board is half as large in logical pixels and the picture is held in device pixels.
 # BENCH_BIG sets the big picture's size (WxH) and BENCH_SCREEN the display
 # (WxHxDepth), to compare with a picture the screen takes unscaled; PARQUO_PROGRAM measures another build of the
 # program, its picture helper beside it; BUILD_DIR chooses the Release build
@@ -35,15 +38,21 @@ setup "${big%x*}" "${big#*x}"
 "$probe" Parquo picture "$results/1000x750/parquo" >/dev/null  # warm-up, not counted
 i=0
 while [ "$i" -lt "$runs" ]; do
-    "$probe" Parquo picture "$results/1000x750/parquo" >>"$results/small"
-    "$probe" Parquo picture "$results/$big/parquo" >>"$results/big"
+    for scale in 1 2; do
+        QT_SCALE_FACTOR=$scale "$probe" Parquo picture "$results/1000x750/parquo" \
+            >>"$results/small-$scale"
+        QT_SCALE_FACTOR=$scale "$probe" Parquo picture "$results/$big/parquo" >>"$results/big-$scale"
+    done
     i=$((i + 1))
 done
 
-small_kb=$(median "$results/small" 2)
-big_kb=$(median "$results/big" 2)
-ratio=$(ratio "$big_kb" "$small_kb")
 echo "runs: $runs of each, interleaved, display :$display ($screen)"
-printf '%-28s %9s kB\n' "1000 x 750 default picture" "$small_kb"
-printf '%-28s %9s kB\n' "${big%x*} x ${big#*x} default picture" "$big_kb"
-echo "memory ratio $ratio (target <= 1.20): $(verdict "$ratio" 1.20)"
+for scale in 1 2; do
+    small_kb=$(median "$results/small-$scale" 2)
+    big_kb=$(median "$results/big-$scale" 2)
+    ratio=$(ratio "$big_kb" "$small_kb")
+    echo "at $scale device pixel(s) to the pixel:"
+    printf '  %-28s %9s kB\n' "1000 x 750 default picture" "$small_kb"
+    printf '  %-28s %9s kB\n' "${big%x*} x ${big#*x} default picture" "$big_kb"
+    echo "  memory ratio $ratio (target <= 1.20): $(verdict "$ratio" 1.20)"
+done

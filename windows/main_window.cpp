@@ -172,7 +172,9 @@ platform::forms::Picture FrmMain::boardPicture(const QString& path, PictureSourc
     // A small picture is enlarged pixel for pixel, so that pixel art stays crisp.
     const QSize size = picture.logicalSize();
     const int factor = board_geometry::enlargement(size, bound);
-    if (factor == 1) return picture;
+    // Held in this screen's pixels, which the tiles and the viewer then share: a picture
+    // with fewer is enlarged now, once.
+    if (factor == 1) return picture.forRatio(ratio);
     const QSize pixels = (QSizeF(size * factor) * ratio).toSize();
     return platform::forms::Picture(
         picture.image().scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation),

@@ -136,9 +136,14 @@ TEST(HiDpi, APictureThatFitsKeepsItsSizeInLogicalPixels) {
     // The window of one device pixel to the pixel.
     EXPECT_EQ(main.Width(), static_cast<float>((1.0 / 5 + 0.05 + 1.0) * 480 * 15));
     EXPECT_EQ(main.Height(), 360 * 15 + 1000);
-    EXPECT_EQ(main.PictureClip1.picture().logicalSize(), QSize(480, 360));
-    EXPECT_EQ(main.PictureClip1.picture().image().size(), QSize(480, 360));
-    // The tiles are enlarged for the screen, once, and drawn one to one.
+    // Held enlarged for the screen, once, and drawn one to one.
+    const platform::forms::Picture& held = main.PictureClip1.picture();
+    EXPECT_EQ(held.logicalSize(), QSize(480, 360));
+    EXPECT_EQ(held.devicePixelRatio(), ratio);
+    expectDeviceSize(held.image().size(), held.logicalSize(), ratio);
+    if (ratio == 1) {
+        EXPECT_EQ(held.image(), picture);
+    }
     const platform::forms::Picture& tile = program.tile(7).picture();
     EXPECT_EQ(tile.logicalSize(), QSize(96, 90));
     EXPECT_EQ(tile.devicePixelRatio(), ratio);
@@ -165,13 +170,8 @@ TEST(HiDpi, TheDefaultPictureDrawnAtTwiceItsSizeServesFromOneAndAHalf) {
     EXPECT_EQ(main.Width(), static_cast<float>((1.0 / 5 + 0.05 + 1.0) * 480 * 15));
     EXPECT_EQ(main.Height(), 360 * 15 + 1000);
     const QRgb shown = program.tile(0).picture().image().pixel(5, 5);
-    if (ratio >= 1.5) {
-        EXPECT_EQ(held.image().size(), QSize(960, 720));
-        EXPECT_EQ(shown, qRgb(0, 0, 255));
-    } else {
-        EXPECT_EQ(held.image().size(), QSize(480, 360));
-        EXPECT_EQ(shown, qRgb(255, 0, 0));
-    }
+    expectDeviceSize(held.image().size(), held.logicalSize(), ratio);
+    EXPECT_EQ(shown, ratio >= 1.5 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
 }
 
 TEST(HiDpi, OnAScreenOfAnotherRatioTheTilesAreCutAfreshFromTheHeldPicture) {
