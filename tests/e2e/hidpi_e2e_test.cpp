@@ -28,9 +28,10 @@ protected:
         picture_ = QImage(width * kScale, width / 4 * kScale, QImage::Format_RGB32);
         for (int y = 0; y < picture_.height(); ++y) {
             for (int x = 0; x < picture_.width(); ++x)
-                picture_.setPixel(x, y, x < kBand         ? qRgb(255, 0, 0)
-                                        : (x + y) % 2 ? qRgb(255, 255, 255)
-                                                      : qRgb(0, 0, 0));
+                picture_.setPixel(x, y,
+                                  x < kBand     ? qRgb(255, 0, 0)
+                                  : (x + y) % 2 ? qRgb(255, 255, 255)
+                                                : qRgb(0, 0, 0));
         }
         program.setDefaultPicture(picture_);
         program.setEnvironment(QStringLiteral("QT_SCALE_FACTOR"), QString::number(kScale));
@@ -45,7 +46,8 @@ TEST_F(EndToEndHiDpi, OnePixelDetailReachesTheScreen) {
     int flat = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x < inside.right(); ++x) {
-            const int contrast = std::abs(qGreen(client.pixel(x, y)) - qGreen(client.pixel(x + 1, y)));
+            const int contrast =
+                std::abs(qGreen(client.pixel(x, y)) - qGreen(client.pixel(x + 1, y)));
             flat += contrast < 200;
         }
     }
