@@ -17,7 +17,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QGuiApplication app(*argc, *argv);  // image plugins, and fonts for metafile text
-    for (const auto kind : {platform::picture::PictureKind::Jpeg, platform::picture::PictureKind::Emf})
+    for (const auto kind :
+         {platform::picture::PictureKind::Jpeg, platform::picture::PictureKind::Emf})
         platform::picture::prepareDecoding(kind);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <functional>
 
 #include "platform/files/file_system.h"
 #include "platform/picture/picture_fit.h"
@@ -102,6 +103,11 @@ TEST(HiDpi, APictureReducedToFitIsHeldInTheScreensDevicePixels) {
             << k;
         expectSamePixels(shownPixels(laptop.program.tile(k)), tile.image(), "tile");
     }
+    // The viewer at full size draws them one to one too.
+    FrmView& view = laptop.program.view();
+    view.chkThumb.setValue(0);
+    view.Rfsh();
+    expectSamePixels(shownPixels(view.Image1), held.image(), "viewer");
 }
 
 TEST(HiDpi, DetailAsFineAsTheScreensPixelsReachesTheScreen) {
@@ -198,4 +204,39 @@ TEST(HiDpi, OnAScreenOfAnotherRatioTheTilesAreCutAfreshFromTheHeldPicture) {
     }
     EXPECT_EQ(program.tile(18).Left(), left);
     EXPECT_EQ(main.board.MoveCount().value(), 1);
+}
+
+TEST(HiDpi, SeamsAreWholeDevicePixelsBetweenTilesOfWholeDevicePixels) {
+    QImage red(400, 300, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    TestProgram program(&red);
+    FrmMain& main = program.main();
+    const QImage board = main.client().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = main.client().palette().window().color().rgb();
+    const double ratio = main.devicePixelRatio();
+    // Across the first row of tiles and down the first column: tile, seam, tile...
+    const auto runsAlong = [&](int count, const std::function<QRgb(int)>& at) {
+        std::vector<std::pair<QRgb, int>> runs;
+        for (int i = 0; i < count; ++i) {
+            const QRgb pixel = at(i);
+            if (runs.empty() || runs.back().first != pixel) runs.push_back({pixel, 0});
+            ++runs.back().second;
+        }
+        return runs;
+    };
+    const int across = static_cast<int>(5 * 81 * ratio);  // five tiles of 80 and their seams
+    const int down = static_cast<int>(4 * 76 * ratio);
+    const int middle = static_cast<int>(37 * ratio);
+    for (const auto& runs : {runsAlong(across, [&](int x) { return board.pixel(x, middle); }),
+                             runsAlong(down, [&](int y) { return board.pixel(middle, y); })}) {
+        ASSERT_GE(runs.size(), 7u);
+        for (size_t i = 0; i + 1 < runs.size(); ++i) {
+            const QRgb expected = i % 2 == 0 ? qRgb(255, 0, 0) : ground;
+            EXPECT_EQ(runs[i].first, expected) << i;  // nothing in between: no blend
+            if (i % 2 == 1) {
+                EXPECT_GE(runs[i].second, std::floor(ratio)) << "seam " << i;
+                EXPECT_LE(runs[i].second, std::ceil(ratio)) << "seam " << i;
+            }
+        }
+    }
 }
