@@ -240,3 +240,20 @@ TEST(HiDpi, SeamsAreWholeDevicePixelsBetweenTilesOfWholeDevicePixels) {
         }
     }
 }
+
+TEST(HiDpi, ThePreviewAndTheBoardShareOneDecode) {
+    OnTheLaptop laptop;
+    const QString path = laptop.folder.filePath("photo.bmp");
+    writePicture(path, patternImage(3000, 2250));
+    FrmPath& chooser = laptop.program.chooser();
+    chooser.Dir1.setPath(laptop.folder.path());
+    chooser.File1.setListIndex(0);  // the only file
+    ASSERT_EQ(chooser.File1.FileName(), "photo.bmp");
+    chooser.File1_Click();
+    const QImage& preview = chooser.Image1.picture().image();
+    ASSERT_FALSE(preview.isNull());
+    // OK takes the board's picture: the very pixels the preview was decoded to.
+    const platform::forms::Picture board = laptop.main().boardPicture(path);
+    EXPECT_EQ(board.image().constBits(), preview.constBits());
+    EXPECT_EQ(board.devicePixelRatio(), laptop.main().devicePixelRatio());
+}
