@@ -51,6 +51,7 @@ void expectDeviceSize(QSize pixels, QSize logical, double ratio) {
 }
 
 // A program on the laptop-sized screen with a chosen picture, as the chooser's OK takes it.
+// An error box (a decode that fails) is answered and counted, not waited on.
 struct OnTheLaptop {
     OnTheLaptop() : program(nullptr) {
         main().window().setScreen(screenNamed("Laptop"));
@@ -65,6 +66,7 @@ struct OnTheLaptop {
         main().Form_Load();
         main().sizeToPicture();
     }
+    MessageBoxAnswerer boxes;
     TestProgram program;
     QTemporaryDir folder;
 };
@@ -75,7 +77,7 @@ TEST(HiDpi, APictureReducedToFitIsHeldInTheScreensDevicePixels) {
     OnTheLaptop laptop;
     FrmMain& main = laptop.main();
     const double ratio = main.devicePixelRatio();
-    const QImage photo = patternImage(4000, 3000);
+    const QImage photo = patternImage(2400, 1800);
     laptop.choose(photo);
     const platform::forms::Picture& held = main.PictureClip1.picture();
     // Its size in logical pixels is the board's rule, as at one device pixel to the pixel.
@@ -244,7 +246,7 @@ TEST(HiDpi, SeamsAreWholeDevicePixelsBetweenTilesOfWholeDevicePixels) {
 TEST(HiDpi, ThePreviewAndTheBoardShareOneDecode) {
     OnTheLaptop laptop;
     const QString path = laptop.folder.filePath("photo.bmp");
-    writePicture(path, patternImage(3000, 2250));
+    writePicture(path, patternImage(2400, 1800));
     FrmPath& chooser = laptop.program.chooser();
     chooser.Dir1.setPath(laptop.folder.path());
     chooser.File1.setListIndex(0);  // the only file
