@@ -305,7 +305,7 @@ int main(int argc, char* argv[]) {
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("all");
     const int cap = argc > 2 ? std::atoi(argv[2]) : 0;
     QApplication app(argc, argv);
-    QApplication::setFont(platform::forms::sansSerifFont(8));
+    QApplication::setFont(platform::forms::designFont());
     const QScreen* screen = QGuiApplication::primaryScreen();
     std::printf("screen %dx%d, refresh rate reported %.1f Hz\n", screen->size().width(),
                 screen->size().height(), screen->refreshRate());

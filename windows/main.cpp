@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral(PARQUO_APP_ID));
     QApplication::setWindowIcon(
         platform::forms::iconFromFile(QStringLiteral(":/assets/parquo.ico")));
-    QApplication::setFont(platform::forms::sansSerifFont(8));  // the windows' default font
+    QApplication::setFont(platform::forms::designFont());  // also the message boxes' font
     Forms forms;
     forms.frmMain().Show();
     return QApplication::exec();

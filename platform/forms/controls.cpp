@@ -23,6 +23,10 @@
 
 namespace platform::forms {
 
+QFont designFont() {
+    return sansSerifFont(8);
+}
+
 QFont sansSerifFont(double points, bool bold) {
     QFont font;
     font.setFamilies(

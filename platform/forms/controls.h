@@ -27,6 +27,9 @@ using Handler = std::function<void()>;
 
 // The fonts of the design, as the closest match on this platform.
 QFont sansSerifFont(double points, bool bold = false);
+// The windows' default font, 8 point: every control of a form has it unless
+// the form sets another, whatever font the desktop's theme gives the program.
+QFont designFont();
 
 class Label : public Control {
 public:

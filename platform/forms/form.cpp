@@ -113,6 +113,9 @@ Form::Form(BorderStyle border, float clientWidthTwips, float clientHeightTwips)
       designHeight_(clientHeightTwips) {
     window_->setCentralWidget(client_);
     client_->setAutoFillBackground(true);
+    // Set on the client area, the font wins over the application's font and over
+    // a theme's fonts for buttons, check boxes and labels: the layout is fixed.
+    client_->setFont(designFont());
     if (border == BorderStyle::FixedNoControlBox) {
         window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     }
@@ -202,8 +205,12 @@ void Form::applySize() {
 }
 
 void Form::Show() {
+    takeOwner();
     if (!window_->isVisible()) beforeShow();
     if (!sized_) applySize();
+    // Shown again while minimised (alone or with its owner), it comes back.
+    if (window_->isMinimized())
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -226,6 +233,26 @@ void Form::drawWhole() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::ExcludeSocketNotifiers);
     window_->repaint();
+}
+
+// A window with a parent widget is a dialog of its parent's window: the window
+// system keeps it over its owner (WM_TRANSIENT_FOR on X11, a child surface on
+// Wayland). The border's buttons stay as designed.
+void Form::takeOwner() {
+    if (!owner_ || window_->parentWidget()) return;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint;
+    if (border_ == BorderStyle::Sizable) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    }
+    QMainWindow& owner = owner_().window();
+    // The owner's window system window is made first, for its dialog, and then
+    // on the first screen: it is put back on the screen it had.
+    QScreen* screen = owner.screen();
+    owner.winId();
+    if (screen && owner.screen() != screen) owner.setScreen(screen);
+    const QSize size = window_->size();
+    window_->setParent(&owner, flags | Qt::CustomizeWindowHint);
+    window_->resize(size);
 }
 
 void Form::Hide() {

@@ -86,6 +86,10 @@ public:
 
     // What the close box does; set by the window's slot.
     std::function<void()> closeBoxAction;
+    // The window this one belongs to, as a dialog does: it is shown over its owner,
+    // shares its owner's taskbar entry and is minimised with it. Taken when the
+    // window first shows, so that the owner is touched only then.
+    void setOwner(std::function<Form&()> owner) { owner_ = std::move(owner); }
     // Stops every timer of the window and hides it, ending a modal display.
     void tearDown();
 
@@ -103,6 +107,7 @@ protected:
 private:
     friend class FormWindow;
     void applySize();
+    void takeOwner();
     QSize frameExtra() const;
     void activated();
     void closeRequested();
@@ -120,6 +125,7 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     CommandButton* defaultButton_ = nullptr;
     std::vector<Timer*> timers_;
+    std::function<Form&()> owner_;
 };
 
 // Enter on this widget is its own: it does not press the window's default button.

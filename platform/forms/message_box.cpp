@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QIcon>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <new>
@@ -45,11 +46,24 @@ void fitTitle(QMessageBox& box, const QString& title) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The window a message box belongs to: the modal window being shown, else the
+// program's active window, else its main window (the first window without an
+// owner that is on screen).
+QWidget* messageBoxOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !window->parentWidget() && qobject_cast<QMainWindow*>(window))
+            return window;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
     QMessageBox box(icon == MsgIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon, title,
-                    text);
+                    text, QMessageBox::NoButton, messageBoxOwner());
     box.setWindowModality(Qt::ApplicationModal);
     box.setAccessibleName(title);
     if (buttons == MsgButtons::Ok) {

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     platform::picture::PictureHelperSettings helper;  // the one built beside the program
     helper.program = QStringLiteral(PARQUO_PICTURE_HELPER);
     platform::picture::setPictureHelperSettings(helper);
-    QApplication::setFont(platform::forms::sansSerifFont(8));
+    QApplication::setFont(platform::forms::designFont());
     // English, whatever the machine's language: the tests read the windows' texts.
     platform::forms::installTranslations(QLocale(QLocale::English),
                                          QStringLiteral(PARQUO_TRANSLATIONS_DIR));

@@ -30,9 +30,14 @@ void MessageBoxAnswerer::poll() {
         if (!box || !box->isVisible() || box->property("answered").toBool()) continue;
         box->setProperty("answered", true);
         bool buttonIcons = false;
-        for (QAbstractButton* button : box->buttons()) buttonIcons |= !button->icon().isNull();
+        QStringList buttons;
+        for (QAbstractButton* button : box->buttons()) {
+            buttonIcons |= !button->icon().isNull();
+            buttons << button->text();
+        }
         seen.push_back({box->windowTitle(), box->text(), box->icon(),
-                        box->standardButton(box->defaultButton()), box->width(), buttonIcons});
+                        box->standardButton(box->defaultButton()), box->width(), buttonIcons,
+                        buttons, box->parentWidget()});
         if (QAbstractButton* target = box->button(button_)) {
             QTimer::singleShot(0, target, [target] { target->click(); });
         }

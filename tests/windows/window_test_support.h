@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -39,8 +40,10 @@ public:
         QString title, text;
         QMessageBox::Icon icon;
         QMessageBox::StandardButton defaultButton;
-        int width;         // in pixels, as shown
-        bool buttonIcons;  // whether any button carries an icon
+        int width;            // in pixels, as shown
+        bool buttonIcons;     // whether any button carries an icon
+        QStringList buttons;  // their captions, in order
+        QWidget* owner;       // the window it belongs to
     };
     std::vector<Seen> seen;
 
