@@ -198,6 +198,14 @@
         <source>Quit?</source>
         <translation>Beenden?</translation>
     </message>
+    <message>
+        <source>The picture is too small for a board of %1 x %2 tiles: it is %3 x %4 pixels, and every tile needs at least one pixel. Choose fewer columns or rows.</source>
+        <translation>Das Bild ist zu klein für ein Spielfeld mit %1 × %2 Plättchen: Es hat %3 × %4 Pixel, und jedes Plättchen braucht mindestens ein Pixel. Wählen Sie weniger Spalten oder Zeilen.</translation>
+    </message>
+    <message>
+        <source>The tiles would be too large to slide: %1 x %2 pixels, and at most %3 pixels a side slide. Choose more columns or rows.</source>
+        <translation>Die Plättchen wären zu groß zum Schieben: %1 × %2 Pixel, und höchstens %3 Pixel je Seite lassen sich schieben. Wählen Sie mehr Spalten oder Zeilen.</translation>
+    </message>
 </context>
 <context>
     <name>FrmPath</name>
@@ -273,8 +281,8 @@
         <translation>Das ganze Bild</translation>
     </message>
     <message>
-        <source>is too large for the viewer at full size: it is %1 x %2 pixels, and at most %3 x %4 pixels fit. Tick Thumbnail in View Picture to use it.</source>
-        <translation>ist zu groß für die Bildansicht in voller Größe: Ihr Bild hat %1 × %2 Pixel, und höchstens %3 × %4 Pixel passen hinein. Kreuzen Sie unter „Bild ansehen“ „Miniatur“ an, um es zu verwenden.</translation>
+        <source>The picture is too large for the viewer at full size: it is %1 x %2 pixels, and at most %3 x %4 pixels fit. Tick Thumbnail to see it.</source>
+        <translation>Das Bild ist zu groß für die Bildansicht in voller Größe: Es hat %1 × %2 Pixel, und höchstens %3 × %4 Pixel passen hinein. Kreuzen Sie „Miniatur“ an, um es zu sehen.</translation>
     </message>
 </context>
 <context>
@@ -390,6 +398,18 @@
     <message>
         <source>is not a picture that Parquo can show (JPEG, BMP, GIF, DIB, EMF, WMF, ICO or CUR).</source>
         <translation>ist kein Bild, das Parquo anzeigen kann (JPEG, BMP, GIF, DIB, EMF, WMF, ICO oder CUR).</translation>
+    </message>
+    <message>
+        <source>cannot be shown now: Parquo has too many files open to start the picture decoding program.</source>
+        <translation>kann jetzt nicht angezeigt werden: Parquo hat zu viele Dateien geöffnet, um das Programm zu starten, das Bilder dekodiert.</translation>
+    </message>
+    <message>
+        <source>could not be decoded: the picture decoding program was ended from outside Parquo.</source>
+        <translation>konnte nicht dekodiert werden: Das Programm, das Bilder dekodiert, wurde von außerhalb von Parquo beendet.</translation>
+    </message>
+    <message>
+        <source>draws with records Parquo cannot show.</source>
+        <translation>zeichnet mit Befehlen, die Parquo nicht darstellen kann.</translation>
     </message>
 </context>
 </TS>

@@ -198,6 +198,14 @@
         <source>Quit?</source>
         <translation>Quitter ?</translation>
     </message>
+    <message>
+        <source>The picture is too small for a board of %1 x %2 tiles: it is %3 x %4 pixels, and every tile needs at least one pixel. Choose fewer columns or rows.</source>
+        <translation>L’image est trop petite pour un plateau de %1 × %2 pièces : elle fait %3 × %4 pixels, et chaque pièce demande au moins un pixel. Choisissez moins de colonnes ou de lignes.</translation>
+    </message>
+    <message>
+        <source>The tiles would be too large to slide: %1 x %2 pixels, and at most %3 pixels a side slide. Choose more columns or rows.</source>
+        <translation>Les pièces seraient trop grandes pour glisser : %1 × %2 pixels, alors qu’une pièce glisse jusqu’à %3 pixels de côté au plus. Choisissez plus de colonnes ou de lignes.</translation>
+    </message>
 </context>
 <context>
     <name>FrmPath</name>
@@ -273,8 +281,8 @@
         <translation>L’image entière</translation>
     </message>
     <message>
-        <source>is too large for the viewer at full size: it is %1 x %2 pixels, and at most %3 x %4 pixels fit. Tick Thumbnail in View Picture to use it.</source>
-        <translation>est trop grand pour la visionneuse en taille réelle : son image fait %1 × %2 pixels, et il n’y tient que %3 × %4 pixels au plus. Cochez « Vignette » dans « Voir l’image » pour l’utiliser.</translation>
+        <source>The picture is too large for the viewer at full size: it is %1 x %2 pixels, and at most %3 x %4 pixels fit. Tick Thumbnail to see it.</source>
+        <translation>L’image est trop grande pour la visionneuse en taille réelle : elle fait %1 × %2 pixels, et il n’y tient que %3 × %4 pixels au plus. Cochez « Vignette » pour la voir.</translation>
     </message>
 </context>
 <context>
@@ -390,6 +398,18 @@
     <message>
         <source>is not a picture that Parquo can show (JPEG, BMP, GIF, DIB, EMF, WMF, ICO or CUR).</source>
         <translation>n’est pas une image que Parquo sait afficher (JPEG, BMP, GIF, DIB, EMF, WMF, ICO ou CUR).</translation>
+    </message>
+    <message>
+        <source>cannot be shown now: Parquo has too many files open to start the picture decoding program.</source>
+        <translation>ne peut pas être affiché pour l’instant : Parquo a trop de fichiers ouverts pour lancer le programme qui décode les images.</translation>
+    </message>
+    <message>
+        <source>could not be decoded: the picture decoding program was ended from outside Parquo.</source>
+        <translation>n’a pas pu être décodé : le programme qui décode les images a été arrêté depuis l’extérieur de Parquo.</translation>
+    </message>
+    <message>
+        <source>draws with records Parquo cannot show.</source>
+        <translation>dessine avec des enregistrements que Parquo ne sait pas afficher.</translation>
     </message>
 </context>
 </TS>
