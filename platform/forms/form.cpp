@@ -237,21 +237,19 @@ void Form::drawWhole() {
 
 // A window with a parent widget is a dialog of its parent's window: the window
 // system keeps it over its owner (WM_TRANSIENT_FOR on X11, a child surface on
-// Wayland). The border's buttons stay as designed.
+// Wayland). The border's buttons stay as designed. An owner that has never
+// been shown is left alone: making its window for the dialog would put it on a
+// screen of the window system's choice.
 void Form::takeOwner() {
     if (!owner_ || window_->parentWidget()) return;
-    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint;
+    QMainWindow& owner = owner_().window();
+    if (!owner.windowHandle()) return;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
     if (border_ == BorderStyle::Sizable) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     }
-    QMainWindow& owner = owner_().window();
-    // The owner's window system window is made first, for its dialog, and then
-    // on the first screen: it is put back on the screen it had.
-    QScreen* screen = owner.screen();
-    owner.winId();
-    if (screen && owner.screen() != screen) owner.setScreen(screen);
     const QSize size = window_->size();
-    window_->setParent(&owner, flags | Qt::CustomizeWindowHint);
+    window_->setParent(&owner, flags);
     window_->resize(size);
 }
 

@@ -87,8 +87,8 @@ public:
     // What the close box does; set by the window's slot.
     std::function<void()> closeBoxAction;
     // The window this one belongs to, as a dialog does: it is shown over its owner,
-    // shares its owner's taskbar entry and is minimised with it. Taken when the
-    // window first shows, so that the owner is touched only then.
+    // shares its owner's taskbar entry and is minimised with it. Taken when this
+    // window shows, once its owner has been shown: the owner is touched only then.
     void setOwner(std::function<Form&()> owner) { owner_ = std::move(owner); }
     // Stops every timer of the window and hides it, ending a modal display.
     void tearDown();
