@@ -300,10 +300,6 @@
         <translation>kann nicht angezeigt werden: Das Programm, das Bilder dekodiert, konnte sich nicht vom System abschotten.</translation>
     </message>
     <message>
-        <source>needs too much memory to decode: it is damaged or far too complex.</source>
-        <translation>braucht zum Dekodieren zu viel Speicher: Sie ist beschädigt oder viel zu komplex.</translation>
-    </message>
-    <message>
         <source>took too long to decode: it is damaged or far too complex.</source>
         <translation>hat zum Dekodieren zu lange gebraucht: Sie ist beschädigt oder viel zu komplex.</translation>
     </message>
@@ -410,6 +406,14 @@
     <message>
         <source>draws with records Parquo cannot show.</source>
         <translation>zeichnet mit Befehlen, die Parquo nicht darstellen kann.</translation>
+    </message>
+    <message>
+        <source>is too large to decode: it needs more memory than a picture may use.</source>
+        <translation>ist zu groß zum Dekodieren: Sie braucht mehr Speicher, als ein Bild belegen darf.</translation>
+    </message>
+    <message>
+        <source>is damaged: it holds a picture of %1 x %2 pixels, which has nothing to show.</source>
+        <translation>ist beschädigt: Sie enthält ein Bild von %1 × %2 Pixeln, an dem nichts zu sehen ist.</translation>
     </message>
 </context>
 </TS>

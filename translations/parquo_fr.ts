@@ -300,10 +300,6 @@
         <translation>ne peut pas être affiché : le programme qui décode les images n’a pas pu s’isoler du système.</translation>
     </message>
     <message>
-        <source>needs too much memory to decode: it is damaged or far too complex.</source>
-        <translation>demande trop de mémoire pour être décodé : il est endommagé ou bien trop complexe.</translation>
-    </message>
-    <message>
         <source>took too long to decode: it is damaged or far too complex.</source>
         <translation>a pris trop de temps à décoder : il est endommagé ou bien trop complexe.</translation>
     </message>
@@ -410,6 +406,14 @@
     <message>
         <source>draws with records Parquo cannot show.</source>
         <translation>dessine avec des enregistrements que Parquo ne sait pas afficher.</translation>
+    </message>
+    <message>
+        <source>is too large to decode: it needs more memory than a picture may use.</source>
+        <translation>est trop gros pour être décodé : il demande plus de mémoire qu’une image ne peut en utiliser.</translation>
+    </message>
+    <message>
+        <source>is damaged: it holds a picture of %1 x %2 pixels, which has nothing to show.</source>
+        <translation>est endommagé : il contient une image de %1 × %2 pixels, qui n’a rien à montrer.</translation>
     </message>
 </context>
 </TS>
