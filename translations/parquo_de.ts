@@ -206,6 +206,46 @@
         <source>The tiles would be too large to slide: %1 x %2 pixels, and at most %3 pixels a side slide. Choose more columns or rows.</source>
         <translation>Die Plättchen wären zu groß zum Schieben: %1 × %2 Pixel, und höchstens %3 Pixel je Seite lassen sich schieben. Wählen Sie mehr Spalten oder Zeilen.</translation>
     </message>
+    <message>
+        <source>gap outside the board</source>
+        <translation>Lücke außerhalb des Spielfelds</translation>
+    </message>
+    <message>
+        <source>gap at row %1, column %2</source>
+        <translation>Lücke in Zeile %1, Spalte %2</translation>
+    </message>
+    <message>
+        <source>Tile %1 moved up; %2</source>
+        <translation>Plättchen %1 nach oben geschoben; %2</translation>
+    </message>
+    <message>
+        <source>Tile %1 moved right; %2</source>
+        <translation>Plättchen %1 nach rechts geschoben; %2</translation>
+    </message>
+    <message>
+        <source>Tile %1 moved down; %2</source>
+        <translation>Plättchen %1 nach unten geschoben; %2</translation>
+    </message>
+    <message>
+        <source>Tile %1 moved left; %2</source>
+        <translation>Plättchen %1 nach links geschoben; %2</translation>
+    </message>
+    <message>
+        <source>%1; can move right</source>
+        <translation>%1; kann nach rechts</translation>
+    </message>
+    <message>
+        <source>%1; can move down</source>
+        <translation>%1; kann nach unten</translation>
+    </message>
+    <message>
+        <source>%1; can move left</source>
+        <translation>%1; kann nach links</translation>
+    </message>
+    <message>
+        <source>%1; can move up</source>
+        <translation>%1; kann nach oben</translation>
+    </message>
 </context>
 <context>
     <name>FrmPath</name>

@@ -206,6 +206,46 @@
         <source>The tiles would be too large to slide: %1 x %2 pixels, and at most %3 pixels a side slide. Choose more columns or rows.</source>
         <translation>Les pièces seraient trop grandes pour glisser : %1 × %2 pixels, alors qu’une pièce glisse jusqu’à %3 pixels de côté au plus. Choisissez plus de colonnes ou de lignes.</translation>
     </message>
+    <message>
+        <source>gap outside the board</source>
+        <translation>case vide hors du plateau</translation>
+    </message>
+    <message>
+        <source>gap at row %1, column %2</source>
+        <translation>case vide en ligne %1, colonne %2</translation>
+    </message>
+    <message>
+        <source>Tile %1 moved up; %2</source>
+        <translation>Pièce %1 déplacée vers le haut ; %2</translation>
+    </message>
+    <message>
+        <source>Tile %1 moved right; %2</source>
+        <translation>Pièce %1 déplacée vers la droite ; %2</translation>
+    </message>
+    <message>
+        <source>Tile %1 moved down; %2</source>
+        <translation>Pièce %1 déplacée vers le bas ; %2</translation>
+    </message>
+    <message>
+        <source>Tile %1 moved left; %2</source>
+        <translation>Pièce %1 déplacée vers la gauche ; %2</translation>
+    </message>
+    <message>
+        <source>%1; can move right</source>
+        <translation>%1 ; peut aller à droite</translation>
+    </message>
+    <message>
+        <source>%1; can move down</source>
+        <translation>%1 ; peut aller en bas</translation>
+    </message>
+    <message>
+        <source>%1; can move left</source>
+        <translation>%1 ; peut aller à gauche</translation>
+    </message>
+    <message>
+        <source>%1; can move up</source>
+        <translation>%1 ; peut aller en haut</translation>
+    </message>
 </context>
 <context>
     <name>FrmPath</name>

@@ -33,7 +33,7 @@ struct Language {
 };
 
 const Language kGerman{
-    "de_DE", {"Parquo", "Parquo v1.00", "OK", "April 2003", "Computer: 0"}, "&Ja", "&Nein"};
+    "de_DE", {"Parquo", "Parquo v1.00", "OK", "April 2003", "Computer: 1"}, "&Ja", "&Nein"};
 const Language kFrench{"fr_FR", {"Parquo", "Parquo v1.00", "OK"}, "&Oui", "&Non"};
 
 void PrintTo(const Language* language, std::ostream* out) {
@@ -65,13 +65,14 @@ QStringList textsOf(platform::forms::Form& form) {
     for (QWidget* widget : form.client().findChildren<QWidget*>()) {
         if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
-        texts << widget->accessibleName();
+        texts << widget->accessibleName() << widget->accessibleDescription();
     }
-    texts.removeAll(QString());
     return texts;
 }
 
 QStringList textsOfEveryWindow(TestProgram& program, Forms& forms) {
+    program.shuffleOnce(18);
+    program.main().Picture1_Click(18);
     program.main().Picture1_Click(19);  // home: the notice shows
     return textsOf(program.main()) + textsOf(forms.frmPath()) + textsOf(forms.frmView()) +
            textsOf(forms.frmAbout()) + QStringList{program.main().lblSolved.text()};
@@ -92,8 +93,9 @@ TEST_P(Translation, EveryTextOfEveryWindowIsTranslated) {
     const QStringList translated = textsOfEveryWindow(program, program.forms);
     ASSERT_EQ(translated.size(), english.size());
     ASSERT_GT(english.size(), 40);
+    ASSERT_FALSE(english.last().isEmpty());  // the notice
     for (qsizetype i = 0; i < english.size(); ++i) {
-        if (language.same.count(english[i])) continue;
+        if (english[i].isEmpty() || language.same.count(english[i])) continue;
         EXPECT_NE(translated[i], english[i]) << "left in English";
     }
 }
@@ -217,6 +219,8 @@ TEST_P(Captions, NoCaptionIsCutWhateverTheThemesFont) {
     QStringList cut;
     {
         TestProgram program(&picture);
+        program.shuffleOnce(18);
+        program.main().Picture1_Click(18);
         program.main().Picture1_Click(19);
         program.chooser().scrWidth.setValue(12);
         program.chooser().scrHeight.setValue(10);
