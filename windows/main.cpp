@@ -2,6 +2,7 @@
 // Parquo: a sliding picture puzzle.
 #include <QApplication>
 
+#include "platform/forms/assistive_input.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/icons.h"
 #include "platform/forms/translations.h"
@@ -11,6 +12,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     platform::forms::installTranslations(QLocale::system());
+    platform::forms::holdAssistiveInput();
     QApplication::setApplicationName(QStringLiteral("Parquo"));  // also the window class
     QApplication::setDesktopFileName(QStringLiteral(PARQUO_APP_ID));
     QApplication::setWindowIcon(

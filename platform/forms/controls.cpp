@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "platform/forms/assistive_input.h"
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/pacing.h"
@@ -142,6 +143,12 @@ QString CommandButton::Caption() const {
     return button_->text();
 }
 void CommandButton::click() {
+    // A press that an accessibility tool asked for comes a moment later: it may fall
+    // inside a picture's decode, and then waits for it like the mouse.
+    if (InputHold::active()) {
+        InputHold::afterwards([this] { click(); });
+        return;
+    }
     if (click_) trapErrors(click_);
 }
 

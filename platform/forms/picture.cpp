@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/forms/assistive_input.h"
 #include "platform/forms/picture_scaling.h"
 #include "platform/forms/timer.h"
 #include "platform/picture/picture_fit.h"
@@ -18,7 +19,8 @@ namespace {
 std::atomic<std::int32_t> lastHandle{0};
 
 // While a picture decodes, windows keep painting under a busy cursor, but no timer tick or
-// other handler runs in the middle of the one that loads it.
+// other handler runs in the middle of the one that loads it: the mouse and the keys wait,
+// and so does the input of assistive tools.
 class DecodeWait {
 public:
     DecodeWait() : busy_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
@@ -32,6 +34,7 @@ public:
 
 private:
     TickHold hold_;
+    InputHold input_;
     bool busy_;
 };
 

@@ -8,7 +8,8 @@ tile's press action slides it; real key presses (xdotool) open the menus (F10),
 shrink the board to 2 by 2 in the chooser, shuffle it and play it whole by
 arrow keys; after each slide the tile that moved has the focus and says what
 moved and where the gap is, and the notice counts the slides made since the
-shuffle. Escape hides the viewer.
+shuffle. While the chooser is up, actions on the main window are refused, as
+its clicks are. Escape hides the viewer.
 
 Usage: accessibility_e2e.py PROGRAM DEFAULT_PICTURE. Run it inside its own
 D-Bus session (dbus-run-session); it starts the accessibility bus itself.
@@ -311,6 +312,18 @@ def main():
                   if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY
                   for target in [relation.get_target(i) for i in range(relation.get_n_targets())]]
         check(labels == ["Drive"], "the drive list is labelled Drive (%s)" % labels)
+        # While the chooser is up, the main window takes no action, as it takes no click.
+        nineteen = tile(board, 19)
+        before = nineteen.get_description()
+        try:
+            nineteen.get_action_iface().do_action(0)
+            refusal = None
+        except GLib.Error as error:
+            refusal = error.message
+        check(refusal is not None, "a tile's action is refused while the chooser is up (%s)" % refusal)
+        time.sleep(0.2)
+        pump()
+        check(nineteen.get_description() == before, "and the tile stays (%r)" % nineteen.get_description())
         for name in ("Width", "Height"):
             bar = wait_for(lambda: named(chooser, Atspi.Role.SCROLL_BAR, name))
             bar.get_value_iface().set_current_value(2)
