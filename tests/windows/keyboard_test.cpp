@@ -372,6 +372,7 @@ TEST(Speech, TheTileThatMovedHasTheFocusAndTellsTheSlide) {
 
     // The shuffle's slides are not told: every description says where the tile stands.
     play.main().mnuFileShuffle_Click();
+    play.main().Timer2.setEnabled(false);  // its ticks come from here only
     for (int i = 0; i < 30; ++i) play.main().Timer2.fire();
     for (int t = 0; t < 20; ++t) EXPECT_EQ(play.description(t), placeOf(play.model(), t)) << t;
     EXPECT_EQ(play.focusedTile(), 19);  // the focus stays where the player left it
