@@ -55,13 +55,14 @@ constexpr float kHorizontalStep = 7;  // 700 twips: 20 short of a column
 
 }  // namespace
 
-FrmAbout::FrmAbout()
+FrmAbout::FrmAbout(platform::forms::TimerSchedule& timers)
     : Form(platform::forms::BorderStyle::Sizable, 4950, 4215),
       Label1(*this, {120, 120, 2175, 495}, tr("Parquo v1.00")),
       Label3(*this, {120, 1080, 2175, 255}, tr("April 2003")),
       Picture1(*this, {kFlags[0].left, kFlags[0].top, 480, 480}),
-      Timer1(500, true, [this] { Timer1_Timer(); }),
-      cmdOK(*this, {3480, 3600, 1215, 495}, tr("OK")) {
+      Timer1(timers, 500, true, [this] { Timer1_Timer(); }),
+      cmdOK(*this, {3480, 3600, 1215, 495}, tr("OK")),
+      timers_(timers) {
     setCaption(tr("About Parquo"));
     adopt(Timer1);
     Label1.setFont(platform::forms::sansSerifFont(18));
@@ -103,7 +104,8 @@ void FrmAbout::Timer1_Timer() {
     const Move& move = kMoves[Phase_.value() - 1];
     platform::forms::PictureBox& box = Picture1(move.element);
     const float distance = kStepsPerMove * (move.vertical ? kVerticalStep : kHorizontalStep);
-    const platform::forms::pacing::Motion motion(box, platform::forms::twipsToPixels(distance));
+    const platform::forms::pacing::Motion motion(box, platform::forms::twipsToPixels(distance),
+                                                 timers_);
     for (int step = 0; step < kStepsPerMove; ++step) {
         if (move.vertical) {
             box.setTop(box.Top() + move.sign * kVerticalStep);

@@ -12,7 +12,7 @@ class FrmAbout : public platform::forms::Form {
     Q_DECLARE_TR_FUNCTIONS(FrmAbout)
 
 public:
-    FrmAbout();
+    explicit FrmAbout(platform::forms::TimerSchedule& timers);
 
     platform::forms::Label Label1;
     platform::forms::Label Label3;
@@ -30,5 +30,6 @@ public:
     bool Form_KeyDown(Qt::Key key, Qt::KeyboardModifiers shift);
 
 private:
+    platform::forms::TimerSchedule& timers_;
     platform::Int16 Phase_ = 0;
 };

@@ -60,8 +60,8 @@ FrmMain::FrmMain(Forms& forms)
     : Form(platform::forms::BorderStyle::Sizable, 5130, 3225),
       board(*this),
       Picture1(*this, kTileViewDesign),
-      Timer1(200, false, [this] { Timer1_Timer(); }),
-      Timer2(50, false, [this] { Timer2_Timer(); }),
+      Timer1(forms.timers, 200, false, [this] { Timer1_Timer(); }),
+      Timer2(forms.timers, 50, false, [this] { Timer2_Timer(); }),
       lblSolved(*this),
       forms_(forms) {
     setCaption(tr("Parquo"));
@@ -163,11 +163,12 @@ platform::forms::Picture FrmMain::boardPicture(const QString& path, PictureSourc
     // The default picture also comes drawn at twice its size, for screens that show it.
     const QString sharper = sharperDefaultPicture(path);
     if (source == PictureSource::User) {
-        picture = platform::forms::LoadPicture(path, bound, ratio);
+        picture = platform::forms::LoadPicture(forms_.timers, path, bound, ratio);
     } else if (ratio >= kSharperDefaultRatio && platform::files::fileExists(sharper)) {
-        picture = platform::forms::LoadOwnPicture(sharper, bound, ratio, kSharperDefaultScale);
+        picture = platform::forms::LoadOwnPicture(forms_.timers, sharper, bound, ratio,
+                                                  kSharperDefaultScale);
     } else {
-        picture = platform::forms::LoadOwnPicture(path, bound, ratio);
+        picture = platform::forms::LoadOwnPicture(forms_.timers, path, bound, ratio);
     }
     // A small picture is enlarged pixel for pixel, so that pixel art stays crisp.
     const QSize size = picture.logicalSize();
@@ -427,7 +428,7 @@ void FrmMain::mnuFileChoose_Click() {
     if (PictureClip1.picture().Handle() != 0 && cutRefusal(chosenBoard()).isEmpty()) {
         sizeToPicture();
     }
-    drawWhole();
+    drawWhole(forms_.timers);
     Form_Load();
 }
 
@@ -471,8 +472,8 @@ void FrmMain::tileMoving(Int16) {
 }
 
 void FrmMain::showMotion(Int16 tile, int twips, const std::function<void()>& steps) {
-    const platform::forms::pacing::Motion motion(Picture1(tile),
-                                                 platform::forms::twipsToPixels(twips));
+    const platform::forms::pacing::Motion motion(
+        Picture1(tile), platform::forms::twipsToPixels(twips), forms_.timers);
     steps();
 }
 

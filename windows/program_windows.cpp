@@ -22,6 +22,6 @@ Forms::Forms()
       frmMain([this] { return std::make_unique<FrmMain>(*this); }),
       frmPath([this] { return ownedByMain(std::make_unique<FrmPath>(*this), *this); }),
       frmView([this] { return ownedByMain(std::make_unique<FrmView>(*this), *this); }),
-      frmAbout([this] { return ownedByMain(std::make_unique<FrmAbout>(), *this); }) {}
+      frmAbout([this] { return ownedByMain(std::make_unique<FrmAbout>(timers), *this); }) {}
 
 Forms::~Forms() = default;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/forms/form.h"
+#include "platform/forms/timer.h"
 #include "platform/random_source.h"
 
 class FrmMain;
@@ -20,6 +21,8 @@ struct Forms {
 
     // The shuffle's random source; tests put a seeded one here.
     std::unique_ptr<platform::RandomSource> random;
+    // What the windows' timers and motions share; made before any window.
+    platform::forms::TimerSchedule timers;
 
     platform::forms::FormSlot<FrmMain> frmMain;
     platform::forms::FormSlot<FrmPath> frmPath;

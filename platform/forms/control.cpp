@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "platform/forms/pacing.h"
+
 namespace platform::forms {
 
 Control::Control(QWidget* widget, const TwipsRect& design) : widget_(widget), rect_(design) {
@@ -37,11 +39,11 @@ void Control::place() {
     const QRect target(twipsToPixels(rect_.left), twipsToPixels(rect_.top),
                        std::max(0, twipsToPixels(rect_.width)),
                        std::max(0, twipsToPixels(rect_.height)));
-    if (target != widget_->geometry()) applyGeometry(target);
-}
-
-void Control::applyGeometry(const QRect& target) {
-    widget_->setGeometry(target);
+    if (motion_) {
+        motion_->hold(target);  // drawn there when its frame is due
+    } else if (target != widget_->geometry()) {
+        widget_->setGeometry(target);
+    }
 }
 
 }  // namespace platform::forms

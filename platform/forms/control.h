@@ -12,6 +12,10 @@ class QWidget;
 
 namespace platform::forms {
 
+namespace pacing {
+class Motion;
+}
+
 class Control {
 public:
     virtual ~Control() = default;
@@ -40,14 +44,14 @@ public:
 
 protected:
     Control(QWidget* widget, const TwipsRect& design);
-    // Puts the widget at its new pixel place.
-    virtual void applyGeometry(const QRect& target);
 
 private:
+    friend class pacing::Motion;
     void setEdge(float TwipsRect::*edge, float twips);
     void place();
 
     QWidget* widget_;
+    pacing::Motion* motion_ = nullptr;  // the motion that moves it, while one does
     TwipsRect rect_;
     bool visible_ = true;
 };

@@ -17,7 +17,6 @@
 #include "platform/forms/assistive_input.h"
 #include "platform/forms/form.h"
 #include "platform/forms/message_box.h"
-#include "platform/forms/pacing.h"
 #include "platform/forms/picture_scaling.h"
 #include "platform/forms/trap_errors.h"
 #include "platform/runtime_error.h"
@@ -363,10 +362,6 @@ void PictureBox::onClick(Handler handler) {
     view_->click = [handler = std::move(handler)] { trapErrors(handler); };
     // A box that plays takes the keyboard focus when clicked or told to.
     view_->setFocusPolicy(Qt::ClickFocus);
-}
-
-void PictureBox::applyGeometry(const QRect& target) {
-    if (!pacing::hold(*view_, target)) view_->setGeometry(target);
 }
 
 // --- PictureBoxArray --------------------------------------------------------

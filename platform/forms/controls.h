@@ -114,9 +114,6 @@ public:
     Fit fit() const { return fit_; }
     void onClick(Handler handler);
 
-protected:
-    void applyGeometry(const QRect& target) override;
-
 private:
     PictureView* view_;
     Picture picture_;

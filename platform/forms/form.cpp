@@ -227,9 +227,9 @@ void Form::ShowModal() {
     if (window_) window_->setWindowModality(Qt::NonModal);
 }
 
-void Form::drawWhole() {
+void Form::drawWhole(TimerSchedule& timers) {
     if (!window_->isVisible()) return;
-    const TickHold hold;
+    const TickHold hold(timers);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::ExcludeSocketNotifiers);
     window_->repaint();

@@ -23,6 +23,7 @@ namespace platform::forms {
 
 class CommandButton;
 class Timer;
+class TimerSchedule;
 
 enum class BorderStyle {
     Sizable,           // resizable, with close box, minimize and maximize
@@ -56,7 +57,7 @@ public:
     // window system has sent meanwhile (a closed window's expose, a new size) is
     // handled, with no timer tick and no user input in between, then every part of
     // it is drawn. Nothing when it is hidden.
-    void drawWhole();
+    void drawWhole(TimerSchedule& timers);
     void Hide();
     bool Visible() const;
     bool isModalShowing() const { return modalLoop_ != nullptr; }

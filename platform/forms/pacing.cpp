@@ -13,10 +13,6 @@
 namespace platform::forms::pacing {
 namespace {
 
-bool paced = true;
-Motion* active = nullptr;
-Clock::time_point tickDeadline = Clock::time_point::max();
-
 Clock::duration framePeriodOf(const QWidget& widget) {
     const QScreen* screen = widget.screen();
     double hz = screen ? screen->refreshRate() : 0;
@@ -31,60 +27,46 @@ void drawPending() {
 
 }  // namespace
 
-void setEnabled(bool enabled) {
-    paced = enabled;
-}
-bool enabled() {
-    return paced;
-}
-
-Tick::Tick(std::chrono::milliseconds interval) : outerDeadline_(tickDeadline) {
-    tickDeadline = Clock::now() + interval - kTickReserve;
-}
-
-Tick::~Tick() {
-    tickDeadline = outerDeadline_;
-}
-
-Motion::Motion(const Control& moving, int distancePixels) {
+Motion::Motion(Control& moving, int distancePixels, const TimerSchedule& timers) {
     QWidget& widget = moving.widget();
-    if (!paced || active || !widget.isVisible() || widget.window()->isMinimized()) return;
+    if (!timers.paced() || moving.motion_ || !widget.isVisible() || widget.window()->isMinimized())
+        return;
     began_ = Clock::now();
     framePeriod_ = framePeriodOf(widget);
     Clock::duration length = kMotionDuration;
-    if (tickDeadline != Clock::time_point::max()) {
-        length = std::min(length, std::max(Clock::duration::zero(), tickDeadline - began_));
+    const Clock::time_point deadline = timers.tickDeadline();
+    if (deadline != Clock::time_point::max()) {
+        length = std::min(length, std::max(Clock::duration::zero(), deadline - began_));
     }
     frames_ = std::max(1, static_cast<int>(length / framePeriod_));
     distance_ = std::max(1, distancePixels);
+    moving_ = &moving;
     widget_ = &widget;
     start_ = widget.pos();
     shown_ = widget.geometry();
     target_ = shown_;
-    active = this;
+    moving.motion_ = this;
     drawPending();
 }
 
 Motion::~Motion() {
-    if (!widget_) return;
+    if (!moving_) return;
     if (shownFrame_ < frames_ || shown_ != target_) presentFrame(frames_);
-    active = nullptr;
+    moving_->motion_ = nullptr;
 }
 
 // The first position that reaches a frame's share of the way is shown at that
 // frame's time; the positions in between are never drawn. When drawing is
 // slower than the display, a frame whose time has passed is left out, so the
 // motion still keeps to its time and draws at most once per frame.
-bool Motion::hold(const QWidget& widget, const QRect& target) {
-    if (&widget != widget_) return false;
+void Motion::hold(const QRect& target) {
     target_ = target;
     const double progress = (target.topLeft() - start_).manhattanLength() / distance_;
     const int frame = std::min(frames_, static_cast<int>(std::floor(progress * frames_ + 1e-9)));
-    if (frame <= shownFrame_) return true;
+    if (frame <= shownFrame_) return;
     const auto elapsedFrames = static_cast<int>((Clock::now() - began_) / framePeriod_);
-    if (frame < frames_ && frame < elapsedFrames) return true;
+    if (frame < frames_ && frame < elapsedFrames) return;
     presentFrame(frame);
-    return true;
 }
 
 void Motion::presentFrame(int frame) {
@@ -95,10 +77,6 @@ void Motion::presentFrame(int frame) {
     shownFrame_ = frame;
     if (QWidget* parent = widget_->parentWidget()) parent->repaint(area);
     drawPending();
-}
-
-bool hold(const QWidget& widget, const QRect& target) {
-    return active && active->hold(widget, target);
 }
 
 }  // namespace platform::forms::pacing

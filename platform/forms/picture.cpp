@@ -23,7 +23,9 @@ std::atomic<std::int32_t> lastHandle{0};
 // and so does the input of assistive tools.
 class DecodeWait {
 public:
-    DecodeWait() : busy_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    explicit DecodeWait(TimerSchedule& timers)
+        : hold_(timers),
+          busy_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         if (busy_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     }
     ~DecodeWait() {
@@ -129,14 +131,15 @@ Picture fittedPicture(QImage decoded, QSize fitWithin, double ratio, int drawnAt
 
 }  // namespace
 
-Picture LoadPicture(const QString& path, QSize fitWithin, double ratio) {
-    const DecodeWait wait;
+Picture LoadPicture(TimerSchedule& timers, const QString& path, QSize fitWithin, double ratio) {
+    const DecodeWait wait(timers);
     return fittedPicture(picture::loadPictureFile(path, devicePixels(fitWithin, ratio)), fitWithin,
                          ratio, 1);
 }
 
-Picture LoadOwnPicture(const QString& path, QSize fitWithin, double ratio, int drawnAt) {
-    const DecodeWait wait;
+Picture LoadOwnPicture(TimerSchedule& timers, const QString& path, QSize fitWithin, double ratio,
+                       int drawnAt) {
+    const DecodeWait wait(timers);
     const QSize bound = devicePixels(fitWithin, std::max(ratio, double(drawnAt)));
     return fittedPicture(picture::loadOwnPictureFile(path, bound), fitWithin, ratio, drawnAt);
 }

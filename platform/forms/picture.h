@@ -13,6 +13,8 @@
 
 namespace platform::forms {
 
+class TimerSchedule;
+
 class Picture {
 public:
     Picture() = default;
@@ -65,11 +67,12 @@ bool suitsRatio(QSize pixels, QSize logical, double ratio);
 // `ratio` device pixels to the pixel it is then decoded at that size times `ratio` and held
 // for that ratio. A picture that fits keeps its own size, one pixel to the logical pixel.
 // The file is decoded in a confined helper process; meanwhile windows repaint, but no other
-// handler or tick runs.
-Picture LoadPicture(const QString& path, QSize fitWithin = {}, double ratio = 1);
+// handler or tick of `timers` runs.
+Picture LoadPicture(TimerSchedule& timers, const QString& path, QSize fitWithin = {},
+                    double ratio = 1);
 // The same for a picture that comes with the program, decoded in the program itself, whose
 // file holds `drawnAt` pixels to its logical pixel.
-Picture LoadOwnPicture(const QString& path, QSize fitWithin = {}, double ratio = 1,
-                       int drawnAt = 1);
+Picture LoadOwnPicture(TimerSchedule& timers, const QString& path, QSize fitWithin = {},
+                       double ratio = 1, int drawnAt = 1);
 
 }  // namespace platform::forms

@@ -2,23 +2,14 @@
 #include "platform/forms/timer.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/forms/message_box.h"
-#include "platform/forms/pacing.h"
 #include "platform/forms/trap_errors.h"
 
 namespace platform::forms {
-namespace {
 
-bool tickRunning = false;
-int ticksHeld = 0;
-std::vector<Timer*> liveTimers;
-
-}  // namespace
-
-Timer::Timer(int intervalMs, bool enabled, std::function<void()> onTick)
-    : onTick_(std::move(onTick)) {
+Timer::Timer(TimerSchedule& schedule, int intervalMs, bool enabled, std::function<void()> onTick)
+    : schedule_(schedule), onTick_(std::move(onTick)) {
     // Precise and single-shot, started afresh as each tick falls due: a tick is never
     // early, and never nearer the one before than the interval, even after a late one.
     timer_.setTimerType(Qt::PreciseTimer);
@@ -28,12 +19,13 @@ Timer::Timer(int intervalMs, bool enabled, std::function<void()> onTick)
         if (enabled_) timer_.start();
         fire();
     });
-    liveTimers.push_back(this);
+    schedule_.timers_.push_back(this);
     setEnabled(enabled);
 }
 
 Timer::~Timer() {
-    liveTimers.erase(std::find(liveTimers.begin(), liveTimers.end(), this));
+    auto& timers = schedule_.timers_;
+    timers.erase(std::find(timers.begin(), timers.end(), this));
 }
 
 void Timer::setInterval(int ms) {
@@ -52,31 +44,32 @@ void Timer::setEnabled(bool enabled) {
     }
 }
 
-TickHold::TickHold() {
-    ++ticksHeld;
+TickHold::TickHold(TimerSchedule& schedule) : schedule_(schedule) {
+    ++schedule_.held_;
 }
 
 TickHold::~TickHold() {
-    if (--ticksHeld == 0 && !tickRunning) Timer::deliverPendingTicks();
+    if (--schedule_.held_ == 0 && !schedule_.tickRunning_) schedule_.deliverPendingTicks();
 }
 
 void Timer::fire() {
-    if (tickRunning || ticksHeld > 0) {
+    if (schedule_.tickRunning_ || schedule_.held_ > 0) {
         pending_ = true;
         return;
     }
-    tickRunning = true;
-    {
-        const pacing::Tick tick(std::chrono::milliseconds(timer_.interval()));
-        trapErrors(onTick_);
-    }
-    tickRunning = false;
-    deliverPendingTicks();
+    schedule_.tickRunning_ = true;
+    // Motions during the tick end before the next one is due.
+    schedule_.tickDeadline_ =
+        Clock::now() + std::chrono::milliseconds(timer_.interval()) - kTickReserve;
+    trapErrors(onTick_);
+    schedule_.tickDeadline_ = Clock::time_point::max();
+    schedule_.tickRunning_ = false;
+    schedule_.deliverPendingTicks();
 }
 
-// Ticks that fell due while another tick ran come once each, from the loop.
-void Timer::deliverPendingTicks() {
-    for (Timer* timer : liveTimers) {
+// From the loop, not from inside the tick or the wait that held them.
+void TimerSchedule::deliverPendingTicks() {
+    for (Timer* timer : timers_) {
         if (!timer->pending_) continue;
         timer->pending_ = false;
         QTimer::singleShot(0, &timer->timer_, [timer] {

@@ -68,17 +68,19 @@ TEST(FormRuntime, TwipsReadBackAsWrittenAndPlaceThePixels) {
 }
 
 TEST(FormRuntime, TimerDueDuringALongHandlerTicksOnceAfterwards) {
+    platform::forms::TimerSchedule timers;
     int ticks = 0;
-    platform::forms::Timer timer(10, true, [&] { ++ticks; });
+    platform::forms::Timer timer(timers, 10, true, [&] { ++ticks; });
     std::this_thread::sleep_for(std::chrono::milliseconds(120));  // a handler holding the thread
     QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 1);
 }
 
 TEST(FormRuntime, TimerNeverReentersWhileItsHandlerWaitsInAMessageBox) {
+    platform::forms::TimerSchedule timers;
     int depth = 0, deepest = 0, ticks = 0;
     platform::forms::Timer* self = nullptr;
-    platform::forms::Timer timer(5, true, [&] {
+    platform::forms::Timer timer(timers, 5, true, [&] {
         ++ticks;
         deepest = std::max(deepest, ++depth);
         if (ticks == 1) {
@@ -100,6 +102,7 @@ TEST(FormRuntime, TimerNeverReentersWhileItsHandlerWaitsInAMessageBox) {
 // A picture that takes its time to decode: windows repaint meanwhile, but no tick runs in
 // the middle of the handler that loads it; the one that fell due comes afterwards.
 TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
+    platform::forms::TimerSchedule timers;
     platform::picture::PictureHelperSettings slow;
     slow.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
     slow.timeoutMilliseconds = 300;
@@ -111,11 +114,11 @@ TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
     PaintCounter paints;
     window.client().installEventFilter(&paints);
     int ticks = 0;
-    platform::forms::Timer timer(5, true, [&] { ++ticks; });
+    platform::forms::Timer timer(timers, 5, true, [&] { ++ticks; });
     QTimer::singleShot(50, [&] { window.client().update(); });
     const auto error = [&]() -> std::string {
         try {
-            platform::forms::LoadPicture(QStringLiteral(PARQUO_TEST_JPEG));
+            platform::forms::LoadPicture(timers, QStringLiteral(PARQUO_TEST_JPEG));
         } catch (const RuntimeError& e) {
             return e.description();
         }
@@ -181,9 +184,10 @@ TEST(FormRuntime, ControlArrayElementsCopyElementZeroAndLoadOnce) {
 }
 
 TEST(FormRuntime, ShowModalWaitsUntilHiddenWhileTimersTick) {
+    platform::forms::TimerSchedule timers;
     Window window;
     int ticks = 0;
-    platform::forms::Timer timer(5, true, [&] {
+    platform::forms::Timer timer(timers, 5, true, [&] {
         if (++ticks == 5) window.Hide();
     });
     window.ShowModal();
@@ -319,10 +323,11 @@ TEST(FormRuntime, AfterAnErrorInActivateOnlyAnotherFormsActivationRunsItAgain) {
 // Ticks come on time but never early: no two closer than the interval, also after a
 // tick that ran late because a handler held the thread.
 TEST(FormRuntime, TimerTicksAreNeverNearerThanTheInterval) {
+    platform::forms::TimerSchedule timers;
     using Clock = std::chrono::steady_clock;
     constexpr auto kInterval = std::chrono::milliseconds(50);
     std::vector<Clock::time_point> ticks;
-    platform::forms::Timer timer(static_cast<int>(kInterval.count()), true, [&] {
+    platform::forms::Timer timer(timers, static_cast<int>(kInterval.count()), true, [&] {
         ticks.push_back(Clock::now());
         // The third tick's handler is slow: the fourth falls due meanwhile.
         if (ticks.size() == 3) std::this_thread::sleep_for(kInterval + kInterval / 2);

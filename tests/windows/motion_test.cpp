@@ -3,7 +3,9 @@
 // timed. Each test switches pacing on for itself, with the windows shown.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 #include <set>
 #include <vector>
@@ -23,8 +25,11 @@ constexpr int kMostFramesPerMotion = 8;
 
 class Paced {
 public:
-    Paced() { platform::forms::pacing::setEnabled(true); }
-    ~Paced() { platform::forms::pacing::setEnabled(false); }
+    explicit Paced(TestProgram& program) : timers_(program.forms.timers) { timers_.setPaced(true); }
+    ~Paced() { timers_.setPaced(false); }
+
+private:
+    platform::forms::TimerSchedule& timers_;
 };
 
 // Records each paint of the watched widgets, in order, with the widget's place
@@ -79,7 +84,7 @@ TEST(Motion, SlideIsDrawnOnAFewFramesAndEndsDrawnInPlace) {
     QWidget& view = board.program.tile(18).widget();
     PaintLog log;
     log.watch(view);
-    const Paced paced;
+    const Paced paced(board.program);
     board.main.Picture1_Click(18);  // 81 pixels to the right
     EXPECT_EQ(board.program.tile(18).Left(), 4860);
     const int paints = log.count(view);
@@ -98,7 +103,7 @@ TEST(Motion, SlideInAShuffleTickEndsWithinTheTick) {
     ShownBoard board;
     PaintLog log;
     for (int i = 0; i < 20; ++i) log.watch(board.program.tile(i).widget());
-    const Paced paced;
+    const Paced paced(board.program);
     board.program.random.tiles = {18};
     board.main.mnuFileShuffle_Click();
     board.main.Timer2.fire();  // a 50 ms tick: two frames at 60 Hz, no more
@@ -116,7 +121,7 @@ TEST(Motion, LayoutPlacesEveryTileWithoutDrawingUntilTheLoopPaints) {
     PaintLog log;
     log.watch(main.client());
     for (int i = 0; i < 20; ++i) log.watch(board.program.tile(i).widget());
-    const Paced paced;
+    const Paced paced(board.program);
     main.mnuFileView_Click();  // Quick Solve: a layout with no slide
     EXPECT_TRUE(log.paints.empty()) << log.paints.size() << " paints during the layout";
     spinUntil([&] { return log.count(main.client()) >= 1; });
@@ -138,7 +143,7 @@ TEST(Motion, CounterLabelsAreDrawnWithTheNewCountsWhileTheTileMoves) {
     log.onPaint = [&](const QObject* target) {
         if (target == &label) labelAsPainted.push_back(viewer.lblmoves.Caption());
     };
-    const Paced paced;
+    const Paced paced(board.program);
     board.main.Picture1_Click(18);
     // Before the tile's last frame the label has been drawn saying 1.
     size_t lastTilePaint = 0;
@@ -166,7 +171,7 @@ TEST(Motion, AboutBoxRedrawsOnlyTheMovingFlag) {
     log.watch(about.Label3.widget());
     log.watch(about.cmdOK.widget());
     for (short k = 0; k < 9; ++k) log.watch(about.Picture1(k).widget());
-    const Paced paced;
+    const Paced paced(program);
     about.Timer1.fire();  // phase 1: flag 5 moves down one row
     EXPECT_EQ(about.Picture1(5).Top(), 1320);
     const int flag = log.count(about.Picture1(5).widget());
@@ -183,8 +188,28 @@ TEST(Motion, HiddenWindowIsNeverPaced) {
     TestProgram program{&picture};  // the main window is not shown
     PaintLog log;
     log.watch(program.tile(18).widget());
-    const Paced paced;
+    const Paced paced(program);
     program.main().Picture1_Click(18);
     EXPECT_EQ(program.tile(18).Left(), 4860);
     EXPECT_TRUE(log.paints.empty());
+}
+
+// A slide, paced on the screen, draws and waits but hands no other event a turn: a key
+// and a queued call posted before the click run only once the click has returned.
+TEST(Motion, NothingPostedBeforeAPacedSlideRunsDuringIt) {
+    ShownBoard board;
+    FrmMain& main = board.main;
+    bool called = false;
+    QCoreApplication::postEvent(&main.window(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    QMetaObject::invokeMethod(
+        &main.window(), [&] { called = true; }, Qt::QueuedConnection);
+    {
+        const Paced paced(board.program);
+        main.Picture1_Click(18);  // the gap to (4, 4), over several display frames
+    }
+    EXPECT_FALSE(called) << "a queued call ran during the slide";
+    EXPECT_EQ(main.board.MoveCount().value(), 1) << "a key slid a tile during the slide";
+    EXPECT_TRUE(spinUntil([&] { return called && main.board.MoveCount() == 2; }));
+    EXPECT_EQ(main.board.MoveStack(1).value(), 13);  // then Down slid the tile above the gap
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The window tests run on Qt's offscreen platform, with slides unpaced, each
+// The window tests run on Qt's offscreen platform, each
 // process in a program folder of its own so that tests can run side by side, on
 // the screens of screens.json: a large one that every test picture fits, where
 // windows open, and beside it a laptop's, a small one, a 4K and an 8K screen, and a
@@ -11,7 +11,6 @@
 
 #include "platform/files/file_system.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/pacing.h"
 #include "platform/forms/translations.h"
 #include "platform/picture/picture_loader.h"
 
@@ -21,7 +20,6 @@ int main(int argc, char** argv) {
     const QTemporaryDir programFolder;
     if (!programFolder.isValid()) qFatal("cannot make a program folder");
     platform::files::setProgramFolder(programFolder.path());
-    platform::forms::pacing::setEnabled(false);
     platform::picture::PictureHelperSettings helper;  // the one built beside the program
     helper.program = QStringLiteral(PARQUO_PICTURE_HELPER);
     platform::picture::setPictureHelperSettings(helper);

@@ -101,6 +101,7 @@ TestRandom& installTestRandom(Forms& forms) {
 
 TestProgram::TestProgram(const QImage* picture)
     : defaultPicture(picture), random(installTestRandom(forms)) {
+    forms.timers.setPaced(false);  // slides at once, unless a test paces them
     forms.frmMain();
 }
 FrmMain& TestProgram::main() {
