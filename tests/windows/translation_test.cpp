@@ -16,6 +16,7 @@
 
 #include "platform/forms/translations.h"
 #include "platform/runtime_error.h"
+#include "platform/forms/timer.h"
 #include "window_test_support.h"
 #include "windows/about_window.h"
 #include "windows/chooser_window.h"
@@ -122,9 +123,10 @@ TEST_P(Translation, PictureErrorsAreInTheLanguageAlsoWhenTheHelperGivesTheReason
     const QDir bad(QStringLiteral(PARQUO_BAD_PICTURES));
     const QStringList files = bad.entryList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
+    platform::forms::TimerSchedule timers;
     for (const QString& name : files) {
         try {
-            platform::forms::LoadPicture(bad.filePath(name));
+            platform::forms::LoadPicture(timers, bad.filePath(name));
             ADD_FAILURE() << name.toStdString() << " opened";
         } catch (const platform::RuntimeError& error) {
             const QString text = QString::fromStdString(error.what());
