@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 
+#include "platform/forms/timer.h"
 #include "platform/picture/picture_loader.h"
 #include "platform/runtime_error.h"
 #include "window_test_support.h"
@@ -85,14 +86,15 @@ TEST(AssistiveInput, AnActionDuringADecodeWaitsForItThenMeetsTheErrorBoxAsAClick
         const SlowHelper slow;
         MessageBoxAnswerer boxes;
         const QString file = QStringLiteral(PARQUO_TEST_JPEG);
+        platform::forms::TimerSchedule timers;
         if (errorBox) {
             // As the chooser's preview does: the error box, inside the same handler.
-            platform::forms::trapErrors([&] { platform::forms::LoadPicture(file); });
+            platform::forms::trapErrors([&] { platform::forms::LoadPicture(timers, file); });
             EXPECT_EQ(boxes.seen.size(), 1u);
             EXPECT_EQ(press.refused, 1) << "released while the error box was up";
             EXPECT_EQ(press.served, 0);
         } else {
-            EXPECT_THROW(platform::forms::LoadPicture(file), platform::RuntimeError);
+            EXPECT_THROW(platform::forms::LoadPicture(timers, file), platform::RuntimeError);
             EXPECT_EQ(press.served, 0) << "served inside the handler that decodes";
             EXPECT_TRUE(spinUntil([&] { return press.served == 1; }));
             EXPECT_FALSE(press.heldWhenServed);
@@ -149,8 +151,9 @@ TEST(AssistiveInput, AButtonPressedDuringADecodeClicksAfterIt) {
         Qt::QueuedConnection);
     {
         const SlowHelper slow;
-        EXPECT_THROW(platform::forms::LoadPicture(QStringLiteral(PARQUO_TEST_JPEG)),
-                     platform::RuntimeError);
+        EXPECT_THROW(
+            platform::forms::LoadPicture(program.forms.timers, QStringLiteral(PARQUO_TEST_JPEG)),
+            platform::RuntimeError);
     }
     EXPECT_FALSE(clickedInside);
     EXPECT_TRUE(view.Visible());
