@@ -14,9 +14,9 @@
 #include <QStyleOptionButton>
 #include <set>
 
+#include "platform/forms/timer.h"
 #include "platform/forms/translations.h"
 #include "platform/runtime_error.h"
-#include "platform/forms/timer.h"
 #include "window_test_support.h"
 #include "windows/about_window.h"
 #include "windows/chooser_window.h"
