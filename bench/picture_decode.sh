@@ -1,12 +1,15 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Picture decoding benchmark: the chooser's preview and OK for a 4 MB phone-sized JPEG
-# (made here with ImageMagick), a typical EMF and a tiny picture (the helper's start-up),
-# through the confined helper against decoding in the program's own process.
+# Picture decoding benchmark: the chooser's preview and OK for JPEGs of 100 x 75, 1920 x 1080
+# and 4032 x 3024 pixels (a phone's photo, made here with ImageMagick) and a typical EMF,
+# through the confined helper against decoding in the program's own process, and the
+# JPEGs against libjpeg's djpeg at the scale that libjpeg itself picks for the preview.
 #
 #   bench/picture_decode.sh [runs]        (default 11 runs of each)
 #
-# Target: the helper costs at most 1.3 x the in-process time plus its start (~15 ms).
+# Targets for the preview (the helper started ahead while the program is idle):
+#   4032 x 3024 JPEG <= 1.15 x `djpeg -scale 1/2`; 1920 x 1080 <= 1.3 x `djpeg -scale 3/4`
+#   + 5 ms; 100 x 75 <= 6 ms; the EMF <= 1.3 x in process.
 # BUILD_DIR chooses the Release build folder (default build-bench/).
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,13 +23,33 @@ cmake --build "$build" --parallel 4 --target parquo-bench-picture-decode parquo-
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# 12 megapixels of fine detail, about 4 MB at quality 92, like a phone's photo.
-convert -size 4032x3024 plasma:fractal -blur 0x0.6 -attenuate 0.2 +noise Gaussian -quality 92 \
-    "$work/phone.jpg"
-ls -l "$work/phone.jpg" | awk '{ printf "phone.jpg: %.1f MB\n", $5 / 1048576 }'
+# Fine detail at quality 92, about 4 MB for the phone's 12 megapixels.
+for size in 100x75 1920x1080 4032x3024; do
+    convert -size "$size" plasma:fractal -blur 0x0.6 -attenuate 0.2 +noise Gaussian \
+        -quality 92 "$work/photo-$size.jpg"
+done
+
+# The median of `runs` runs of a command, in milliseconds.
+median_ms() {
+    i=0
+    while [ "$i" -lt "$runs" ]; do
+        start=$(date +%s%N)
+        "$@" >/dev/null
+        end=$(date +%s%N)
+        echo $(((end - start) / 1000))
+        i=$((i + 1))
+    done | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'
+}
+
+for pair in 100x75:1/1 1920x1080:3/4 4032x3024:1/2; do
+    size=${pair%%:*}
+    scale=${pair#*:}
+    echo "djpeg -scale $scale photo-$size.jpg: $(median_ms djpeg -scale "$scale" \
+        "$work/photo-$size.jpg") ms"
+done
 
 bench="$build/bench/parquo-bench-picture-decode"
-for file in "$work/phone.jpg" "$pictures/good/emf/uemf-test_libuemf_ref.emf" \
-    "$pictures/good/jpg/own-size-1x1.jpg"; do
+for file in "$work"/photo-100x75.jpg "$work"/photo-1920x1080.jpg "$work"/photo-4032x3024.jpg \
+    "$pictures/good/emf/uemf-test_libuemf_ref.emf"; do
     QT_QPA_PLATFORM=offscreen "$bench" "$build/parquo-picture-helper" "$file" "$runs"
 done

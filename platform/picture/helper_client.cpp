@@ -3,7 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <csignal>
+#include <memory>
 
 #include "platform/picture/helper_process.h"
 #include "platform/picture/helper_reply.h"
@@ -35,6 +39,41 @@ QStringList helperEnvironment(const PictureHelperSettings& settings) {
                                .arg(megabytes));
     }
     return environment;
+}
+
+// The helper waiting ahead, and the settings it was started with.
+struct SpareHelper {
+    std::unique_ptr<HelperProcess> process;
+    PictureHelperSettings settings;
+};
+SpareHelper spare;
+
+bool startsAlike(const PictureHelperSettings& a, const PictureHelperSettings& b) {
+    return a.program == b.program && a.environment == b.environment &&
+           a.memoryBytes == b.memoryBytes && a.landlock == b.landlock && a.startAhead &&
+           b.startAhead;
+}
+
+// What every run of the helper shares; the CPU time and wall-clock bound grow with the
+// picture.
+HelperCommand commandFor(const PictureHelperSettings& settings, qint64 pixels) {
+    HelperCommand command;
+    command.program = helperProgram(settings);
+    command.environment = helperEnvironment(settings);
+    command.memoryBytes = kHelperSanitized ? 0 : settings.memoryBytes;
+    command.landlock = settings.landlock;
+    command.cpuSeconds = helperCpuSeconds(settings.cpuSeconds, pixels);
+    command.timeoutMilliseconds =
+        static_cast<int>(qint64{settings.timeoutMilliseconds} * command.cpuSeconds /
+                         std::max(1, settings.cpuSeconds));
+    return command;
+}
+
+// The helper waiting ahead, taken for one picture, when it suits the settings and lives.
+std::unique_ptr<HelperProcess> takeSpare(const PictureHelperSettings& settings) {
+    std::unique_ptr<HelperProcess> taken = std::move(spare.process);
+    if (taken && (!startsAlike(spare.settings, settings) || taken->hasEnded())) taken.reset();
+    return taken;
 }
 
 QString kindArgument(PictureKind kind) {
@@ -87,27 +126,68 @@ QString kindArgument(PictureKind kind) {
 
 }  // namespace
 
-QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& path,
-                      const std::function<bool()>& isStale) {
+int helperCpuSeconds(int baseSeconds, qint64 pixels) {
+    return static_cast<int>(baseSeconds * std::max<qint64>(kFullBudgetPixels, pixels) /
+                            kFullBudgetPixels);
+}
+
+void startSpareHelper() {
     const PictureHelperSettings settings = pictureHelperSettings();
-    HelperCommand command;
-    command.program = helperProgram(settings);
-    command.arguments = {kindArgument(kind)};
+    if (!settings.startAhead) return;
+    if (spare.process && startsAlike(spare.settings, settings) && !spare.process->hasEnded())
+        return;
+    // As much CPU time as the largest picture gets; the order lowers it to the picture's.
+    HelperCommand command = commandFor(settings, kMaxPicturePixels);
+    command.waitsForOrder = true;
+    HelperRun::Start start = HelperRun::Start::Started;
+    spare = {HelperProcess::start(command, start), settings};
+}
+
+void startSpareHelperWhenIdle() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || app->thread() != QThread::currentThread()) return;
+    QTimer::singleShot(0, app, [] { startSpareHelper(); });
+}
+
+pid_t spareHelperProcess() {
+    return spare.process && !spare.process->hasEnded() ? spare.process->processId() : 0;
+}
+
+void forgetSpareHelper() {
+    spare.process.reset();
+}
+
+QImage decodeInHelper(const HelperRequest& request, const QString& path) {
+    const PictureHelperSettings settings = pictureHelperSettings();
+    HelperCommand command = commandFor(settings, request.declaredPixels);
+    const QSize fitWithin = request.fitWithin;
+    command.arguments = {kindArgument(request.kind)};
     if (!fitWithin.isEmpty())
         command.arguments << QString::number(fitWithin.width())
                           << QString::number(fitWithin.height());
-    command.environment = helperEnvironment(settings);
-    command.inputFd = fd;
-    command.cpuSeconds = settings.cpuSeconds;
-    command.memoryBytes = kHelperSanitized ? 0 : settings.memoryBytes;
-    command.timeoutMilliseconds = settings.timeoutMilliseconds;
-    command.landlock = settings.landlock;
-    command.cancelled = isStale;
+    command.inputFd = request.fd;
+    command.cancelled = request.isStale;
     const QSize largest(kMaxPictureSide, kMaxPictureSide);
     command.replyBound = fitWithin.isEmpty() ? largest : fitWithin.boundedTo(largest);
+    const PictureKind kind = request.kind;
 
+    HelperRun run;
     ReplyReader reply(command.replyBound);
-    const HelperRun run = runHelper(command, reply);
+    std::unique_ptr<HelperProcess> helper = takeSpare(settings);
+    if (helper && helper->order({kind, fitWithin}, request.fd, command.cpuSeconds)) {
+        run = helper->finish(command, reply);
+        // Ended before it said a word (killed while it waited): once more, on demand.
+        const bool diedWaiting = !run.exited && !run.timedOut && !run.cancelled;
+        if (diedWaiting && reply.untouched()) helper.reset();
+    } else {
+        helper.reset();
+    }
+    if (!helper) {
+        helper = HelperProcess::start(command, run.start);
+        if (helper) run = helper->finish(command, reply);
+    }
+    helper.reset();
+    startSpareHelperWhenIdle();
     if (run.start == HelperRun::Start::Missing)
         raiseNoStart(path, command.program, QT_TRANSLATE_NOOP("Picture", "is missing"));
     if (run.start == HelperRun::Start::Unconfined)

@@ -4,6 +4,8 @@
 // and processes, and a bounded wait, during which the windows keep painting.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -13,11 +15,34 @@
 
 namespace platform::picture {
 
-// Decodes the picture whose open, regular file is `fd` (read from its start), scaled down
-// to fit within `fitWithin` unless that is empty. Throws RuntimeError naming `path` when
-// the helper refuses the file, fails, overruns a limit or answers more than it announced;
-// PictureDecodeCancelled when `isStale` said true while it ran.
-QImage decodeInHelper(int fd, PictureKind kind, QSize fitWithin, const QString& path,
-                      const std::function<bool()>& isStale = {});
+struct HelperRequest {
+    int fd = -1;  // the open, regular picture file, read from its start
+    PictureKind kind = PictureKind::Unknown;
+    QSize fitWithin;                // scaled down to fit within it unless it is empty
+    qint64 declaredPixels = 0;      // what the file's header announces; 0: unknown
+    std::function<bool()> isStale;  // asked while the helper runs
+};
+
+// Decodes the picture of `request` in a confined helper: the one started ahead where it is
+// ready, else one started now. Throws RuntimeError naming `path` when the helper refuses
+// the file, fails, overruns a limit or answers more than it announced;
+// PictureDecodeCancelled when `isStale` said true while it ran. Afterwards, once the
+// program is idle, the next helper is started ahead.
+QImage decodeInHelper(const HelperRequest& request, const QString& path);
+
+// The CPU seconds a helper gets for a picture of `pixels` (0: unknown): `baseSeconds` up to
+// kFullBudgetPixels, then growing with the size, so that the largest picture the limits
+// accept also decodes on a machine half as fast as today's.
+int helperCpuSeconds(int baseSeconds, qint64 pixels);
+inline constexpr qint64 kFullBudgetPixels = qint64{32} * 1024 * 1024;
+
+// Starts the helper ahead now, unless one that suits the settings is waiting already.
+void startSpareHelper();
+// The same once the program has handled the events waiting now (on the main thread only).
+void startSpareHelperWhenIdle();
+// The process id of the helper waiting ahead, or 0 (for tests and the benchmark).
+pid_t spareHelperProcess();
+// Ends the helper waiting ahead, if any (the settings changed).
+void forgetSpareHelper();
 
 }  // namespace platform::picture

@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QThread>
 #include <cerrno>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -194,6 +196,17 @@ struct Pipe {
     int error = 0;
 };
 
+// A socket pair for the order of a helper started ahead: the read end becomes its standard
+// input, the program keeps the write end.
+Pipe makeOrderSocket() {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        return Pipe{{}, {}, errno};
+    Pipe made{aboveStandardFds(UniqueFd(ends[0])), aboveStandardFds(UniqueFd(ends[1])), 0};
+    if (!made.readEnd.valid() || !made.writeEnd.valid()) made.error = EMFILE;
+    return made;
+}
+
 Pipe makePipe() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return Pipe{{}, {}, errno};
@@ -202,18 +215,20 @@ Pipe makePipe() {
     return made;
 }
 
-void pumpPaintEvents() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app != nullptr && app->thread() == QThread::currentThread())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 // Helpers that did not go within kReapMilliseconds of their kill; reaped when they do.
 std::vector<pid_t> stragglers;
 
 void reapStragglers() {
     std::erase_if(stragglers, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
+
+void pumpPaintEvents() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && app->thread() == QThread::currentThread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
 
 // A started helper: ended through its pidfd, with everything in its session, before it is
 // reaped, so that neither signal can reach a process that took over its number.
@@ -226,6 +241,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     int pidfd() const { return pidfd_.get(); }
+    pid_t processId() const { return pid_; }
 
     // Whether it has ended; it stays unreaped until end().
     bool hasEnded() const {
@@ -285,6 +301,8 @@ private:
     rusage usage_{};
 };
 
+namespace {
+
 void recordExit(HelperRun& run, const ChildProcess& child) {
     const int status = child.status();
     run.exited = WIFEXITED(status);
@@ -341,27 +359,36 @@ void readReply(const HelperCommand& command, int replyFd, const ChildProcess& ch
 
 }  // namespace
 
-HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
-    HelperRun run;
+std::unique_ptr<HelperProcess> HelperProcess::start(const HelperCommand& command,
+                                                    HelperRun::Start& start) {
+    const auto fail = [&](HelperRun::Start why) {
+        start = why;
+        return std::unique_ptr<HelperProcess>();
+    };
+    start = HelperRun::Start::Started;
     reapStragglers();
     static const std::vector<sock_filter> filterProgram = spawnFilter();
-    if (filterProgram.empty()) return run.start = HelperRun::Start::Unconfined, run;
+    if (filterProgram.empty()) return fail(HelperRun::Start::Unconfined);
     const QByteArray program = QFile::encodeName(command.program);
     struct stat info {};
-    if (stat(program.constData(), &info) != 0) return run.start = startFailure(errno), run;
+    if (stat(program.constData(), &info) != 0) return fail(startFailure(errno));
     if (!S_ISREG(info.st_mode) || access(program.constData(), X_OK) != 0)
-        return run.start = HelperRun::Start::NotExecutable, run;
+        return fail(HelperRun::Start::NotExecutable);
     const UniqueFd programFd =
         aboveStandardFds(UniqueFd(open(program.constData(), O_PATH | O_CLOEXEC)));
-    if (!programFd.valid()) return run.start = startFailure(errno), run;
+    if (!programFd.valid()) return fail(startFailure(errno));
 
-    const CStrings argv(QStringList{command.program} + command.arguments);
+    const QStringList arguments =
+        command.waitsForOrder ? QStringList{QStringLiteral("--wait")} : command.arguments;
+    const CStrings argv(QStringList{command.program} + arguments);
     const CStrings envp(command.environment);
     Pipe replyPipe = makePipe();
     Pipe errorPipe = makePipe();
+    Pipe orders = command.waitsForOrder ? makeOrderSocket() : Pipe{};
     UniqueFd nullFd = aboveStandardFds(UniqueFd(open("/dev/null", O_WRONLY | O_CLOEXEC)));
-    for (const int error : {replyPipe.error, errorPipe.error, nullFd.valid() ? 0 : errno})
-        if (error != 0) return run.start = startFailure(error), run;
+    for (const int error :
+         {replyPipe.error, errorPipe.error, orders.error, nullFd.valid() ? 0 : errno})
+        if (error != 0) return fail(startFailure(error));
     UniqueFd ruleset;
     if (command.landlock)
         ruleset = aboveStandardFds(
@@ -374,7 +401,7 @@ HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
     const ChildSetup setup{argv.pointers.data(),
                            envp.pointers.data(),
                            programFd.get(),
-                           command.inputFd,
+                           command.waitsForOrder ? orders.readEnd.get() : command.inputFd,
                            replyPipe.writeEnd.get(),
                            errorPipe.writeEnd.get(),
                            nullFd.get(),
@@ -386,20 +413,70 @@ HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
     const pid_t pid = spawnChild(setup);
     replyPipe.writeEnd.reset();
     errorPipe.writeEnd.reset();
-    if (pid < 0) return run.start = startFailure(errno), run;
-    ChildProcess child(pid);
+    orders.readEnd.reset();
+    if (pid < 0) return fail(startFailure(errno));
+    auto child = std::make_unique<ChildProcess>(pid);
 
     // The child has exec'd (the pipe's end closed with it) or written why it could not.
     int startError = 0;
     if (read(errorPipe.readEnd.get(), &startError, sizeof startError) == sizeof startError) {
-        child.end();
-        return run.start = startFailure(startError), run;
+        child->end();
+        return fail(startFailure(startError));
     }
-    readReply(command, replyPipe.readEnd.get(), child, reply, run);
-    child.end();
-    recordExit(run, child);
+    return std::unique_ptr<HelperProcess>(new HelperProcess(
+        std::move(child), std::move(replyPipe.readEnd), std::move(orders.writeEnd)));
+}
+
+HelperProcess::HelperProcess(std::unique_ptr<ChildProcess> child, UniqueFd reply, UniqueFd orders)
+    : child_(std::move(child)), reply_(std::move(reply)), orders_(std::move(orders)) {}
+
+HelperProcess::~HelperProcess() = default;
+
+pid_t HelperProcess::processId() const {
+    return child_->processId();
+}
+
+bool HelperProcess::hasEnded() const {
+    return child_->hasEnded();
+}
+
+bool HelperProcess::order(const HelperOrder& order, int fileFd, int cpuSeconds) {
+    if (!orders_.valid() || hasEnded()) return false;
+    // Lowered from the most any picture gets to what this one gets, before it starts.
+    const rlimit cpu{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds) + 1};
+    if (prlimit(child_->processId(), RLIMIT_CPU, &cpu, nullptr) != 0) return false;
+    QByteArray message = orderMessage(order);
+    iovec piece{message.data(), static_cast<size_t>(message.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr sent{};
+    sent.msg_iov = &piece;
+    sent.msg_iovlen = 1;
+    sent.msg_control = control;
+    sent.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&sent);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &fileFd, sizeof fileFd);
+    const bool delivered = sendmsg(orders_.get(), &sent, MSG_NOSIGNAL) == message.size();
+    orders_.reset();
+    return delivered;
+}
+
+HelperRun HelperProcess::finish(const HelperCommand& command, ReplyReader& reply) {
+    HelperRun run;
+    readReply(command, reply_.get(), *child_, reply, run);
+    child_->end();
+    recordExit(run, *child_);
     run.replyState = reply.state();
     return run;
+}
+
+HelperRun runHelper(const HelperCommand& command, ReplyReader& reply) {
+    HelperRun run;
+    const std::unique_ptr<HelperProcess> helper = HelperProcess::start(command, run.start);
+    if (!helper) return run;
+    return helper->finish(command, reply);
 }
 
 }  // namespace platform::picture

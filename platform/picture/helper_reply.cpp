@@ -122,6 +122,28 @@ PictureReason ReplyReader::refusalReason(PictureKind kind) const {
     return reason;
 }
 
+QByteArray orderMessage(const HelperOrder& order) {
+    QByteArray message(kOrderMagic, kMagicBytes);
+    appendI32(message, static_cast<qint32>(order.kind));
+    const bool ownSize = order.fitWithin.isEmpty();
+    appendI32(message, ownSize ? 0 : order.fitWithin.width());
+    appendI32(message, ownSize ? 0 : order.fitWithin.height());
+    return message;
+}
+
+std::optional<HelperOrder> orderFrom(QByteArrayView message) {
+    if (message.size() != kOrderBytes ||
+        message.first(kMagicBytes) != QByteArrayView(kOrderMagic, kMagicBytes))
+        return std::nullopt;
+    const qint32 kind = readI32(message, 8);
+    const QSize fit(readI32(message, 12), readI32(message, 16));
+    const bool knownKind = kind > static_cast<qint32>(PictureKind::Unknown) &&
+                           kind <= static_cast<qint32>(PictureKind::Wmf);
+    const bool ownSize = fit.width() == 0 && fit.height() == 0;
+    if (!knownKind || (!ownSize && fit.isEmpty())) return std::nullopt;
+    return HelperOrder{static_cast<PictureKind>(kind), ownSize ? QSize() : fit};
+}
+
 std::optional<QImage> imageFromReply(QByteArrayView reply, QSize bound) {
     ReplyReader reader(bound);
     if (reader.feed(reply) != ReplyReader::State::Complete || reader.isRefusal())

@@ -52,6 +52,8 @@ public:
     // Takes `count` bytes just read into pictureRoom().
     State tookIntoRoom(qsizetype count);
     State state() const { return state_; }
+    // Whether not a byte has come yet.
+    bool untouched() const { return header_.isEmpty(); }
 
     // Valid once Complete.
     bool isRefusal() const { return refusal_; }
@@ -71,6 +73,20 @@ private:
     qint64 bodyBytes_ = 0;
     qint64 received_ = 0;
 };
+
+// The one order a helper started ahead waits for, with the picture file's descriptor beside
+// it: the magic, then the picture's kind and the size to fit it within (0 x 0: its own).
+inline constexpr char kOrderMagic[8] = {'P', 'Q', 'O', 'R', 'D', 'E', 'R', '1'};
+inline constexpr int kOrderBytes = 20;
+
+struct HelperOrder {
+    PictureKind kind = PictureKind::Unknown;
+    QSize fitWithin;
+};
+
+QByteArray orderMessage(const HelperOrder& order);
+// Nothing when `message` is no well-formed order.
+std::optional<HelperOrder> orderFrom(QByteArrayView message);
 
 // The picture in a whole reply, or nothing when it is not a well-formed picture reply.
 std::optional<QImage> imageFromReply(QByteArrayView reply, QSize bound);

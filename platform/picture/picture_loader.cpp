@@ -29,7 +29,12 @@ struct KeptPicture {
 QMutex keptMutex;
 KeptPicture kept;
 
-PictureKind checkedKind(const PictureFile& file, const QString& path) {
+struct CheckedKind {
+    PictureKind kind;
+    qint64 declaredPixels;  // 0: the header does not say
+};
+
+CheckedKind checkedKind(const PictureFile& file, const QString& path) {
     const QByteArray head = file.head(kKindProbeBytes);
     const PictureKind kind = pictureKindOf(head);
     if (kind == PictureKind::Unknown)
@@ -43,7 +48,7 @@ PictureKind checkedKind(const PictureFile& file, const QString& path) {
         raiseInvalidPicture(path, noAreaReason(announced->width, announced->height));
     if (announced && !fitsPictureLimits(announced->width, announced->height))
         raiseInvalidPicture(path, tooLargeReason(announced->width, announced->height));
-    return kind;
+    return {kind, announced ? qint64{announced->width} * announced->height : 0};
 }
 
 std::optional<QImage> keptPicture(const QString& path, const FileVersion& version, QSize fit) {
@@ -64,16 +69,18 @@ void keep(const QString& path, const FileVersion& version, QSize fit, const QIma
 QImage loadPictureFile(const QString& path, QSize fitWithin, const std::function<bool()>& isStale) {
     const PictureFile file(path);
     if (auto image = keptPicture(path, file.version(), fitWithin)) return *image;
-    const PictureKind kind = checkedKind(file, path);
-    QImage image = decodeInHelper(file.fd(), kind, fitWithin, path, isStale);
+    const CheckedKind checked = checkedKind(file, path);
+    QImage image =
+        decodeInHelper({file.fd(), checked.kind, fitWithin, checked.declaredPixels, isStale}, path);
     keep(path, file.version(), fitWithin, image);
     return image;
 }
 
 QImage loadOwnPictureFile(const QString& path, QSize fitWithin) {
     const PictureFile file(path);
-    const PictureKind kind = checkedKind(file, path);
+    const PictureKind kind = checkedKind(file, path).kind;
     if (isMetafile(kind)) return loadPictureFile(path, fitWithin);
+    startSpareHelperWhenIdle();  // the program has just started: ready for the next picture
     try {
         return decodeRasterPicture(file.readAll(), kind, fitWithin);
     } catch (const PictureRefusal& refusal) {
@@ -91,6 +98,7 @@ void setPictureHelperSettings(const PictureHelperSettings& settings) {
         const QMutexLocker lock(&settingsMutex);
         currentSettings = settings;
     }
+    forgetSpareHelper();
     const QMutexLocker lock(&keptMutex);
     kept = {};
 }

@@ -50,6 +50,9 @@ struct PictureHelperSettings {
     QStringList environment;
     // False confines the helper as on a kernel without Landlock (tests see what holds then).
     bool landlock = true;
+    // A helper is started ahead, confined and ready, whenever the program is idle after a
+    // decode, so that the next picture waits for no start-up (off for stand-in programs).
+    bool startAhead = true;
 };
 
 PictureHelperSettings pictureHelperSettings();

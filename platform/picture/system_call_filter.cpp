@@ -111,7 +111,11 @@ constexpr scmp_datum_t kFcntlCommands[] = {F_GETFD,         F_SETFD,      F_GETF
 class FilterBuilder {
 public:
     explicit FilterBuilder(std::uint32_t ownProcess)
-        : filter_(seccomp_init(SCMP_ACT_ERRNO(EPERM))), ownProcess_(ownProcess) {}
+        : filter_(seccomp_init(SCMP_ACT_ERRNO(EPERM))), ownProcess_(ownProcess) {
+        // A tree of the allowed calls rather than a list: every call the decoder makes
+        // passes the filter.
+        if (filter_ != nullptr) seccomp_attr_set(filter_, SCMP_FLTATR_CTL_OPTIMIZE, 2);
+    }
     ~FilterBuilder() {
         if (filter_ != nullptr) seccomp_release(filter_);
     }
@@ -146,6 +150,8 @@ public:
             allowIf(SCMP_SYS(openat), SCMP_A2(SCMP_CMP_MASKED_EQ, kWritingOpenFlags, 0));
             allowIf(SCMP_SYS(open), SCMP_A1(SCMP_CMP_MASKED_EQ, kWritingOpenFlags, 0));
         }
+        // A helper started ahead takes its one order, and the file, from its standard input.
+        allowIf(SCMP_SYS(recvmsg), SCMP_A0(SCMP_CMP_EQ, STDIN_FILENO));
         // isatty() only: no request that types into, or takes over, a terminal.
         allowIf(SCMP_SYS(ioctl), SCMP_A1(SCMP_CMP_EQ, TCGETS));
         for (const scmp_datum_t option : {PR_SET_NAME, PR_GET_NAME, PR_GET_DUMPABLE, PR_SET_VMA,

@@ -75,6 +75,7 @@ TEST_P(HelperFailureTest, BecomesAnErrorNamingTheFileInBoundedTimeAndMemory) {
     const HelperFailure& failure = GetParam();
     platform::picture::PictureHelperSettings settings;
     settings.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
+    settings.startAhead = false;  // a stand-in runs once, as it is told
     settings.cpuSeconds = failure.cpuSeconds;
     settings.timeoutMilliseconds = failure.timeoutMilliseconds;
     settings.memoryBytes = failure.memoryBytes;
@@ -136,6 +137,7 @@ TEST(PictureHelper, MissingOrNotExecutableProgramIsReported) {
         SCOPED_TRACE(program.toStdString());
         platform::picture::PictureHelperSettings settings;
         settings.program = program;
+        settings.startAhead = false;
         platform::picture::setPictureHelperSettings(settings);
         const auto error =
             errorFrom([] { loadPictureFile(testPicture("good/wmf/libwmf-ant.wmf")); });

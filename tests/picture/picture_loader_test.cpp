@@ -339,6 +339,7 @@ TEST(HostilePictures, HugeClaimsAreRefusedFromTheHeader) {
     // The fake helper crashes if it is ever asked, so a metafile refusal comes from the header.
     platform::picture::PictureHelperSettings settings;
     settings.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
+    settings.startAhead = false;  // a stand-in runs once, as it is told
     settings.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=abort")};
     platform::picture::setPictureHelperSettings(settings);
     const std::map<QString, std::pair<QByteArray, const char*>> bombs = {

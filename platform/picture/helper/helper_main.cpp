@@ -6,8 +6,12 @@
 //
 // Usage: parquo-picture-helper KIND [WIDTH HEIGHT]
 //   KIND: jpeg, bmp, dib, gif, ico, cur, emf or wmf; WIDTH x HEIGHT: scale down to fit.
+// Or:    parquo-picture-helper --wait
+//   Started ahead: ready for every kind and confined, it waits on standard input (a Unix
+//   socket) for one order, which brings the kind, the size and the file's descriptor.
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -16,6 +20,7 @@
 #include <QImage>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -79,11 +84,10 @@ PictureKind kindNamed(QByteArrayView name) {
     return PictureKind::Unknown;
 }
 
-// Reads what is left of `bytes` from standard input, to its end; false on a read error.
-bool readToEnd(QByteArray& bytes, qsizetype used) {
+// Reads what is left of `bytes` from `fd`, to its end; false on a read error.
+bool readToEnd(int fd, QByteArray& bytes, qsizetype used) {
     while (used < bytes.size()) {
-        const ssize_t got =
-            read(STDIN_FILENO, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
+        const ssize_t got = read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) break;
@@ -94,13 +98,13 @@ bool readToEnd(QByteArray& bytes, qsizetype used) {
 }
 
 // The whole input: a regular file in one piece of its size, anything else a chunk at a time.
-QByteArray readInput() {
+QByteArray readInput(int fd) {
     QByteArray bytes;
     struct stat info {};
-    if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         if (info.st_size > platform::picture::kMaxPictureFileBytes) finish(HelperStatus::TooLarge);
         bytes.resize(static_cast<qsizetype>(info.st_size));
-        if (!readToEnd(bytes, 0)) finish(HelperStatus::Unreadable);
+        if (!readToEnd(fd, bytes, 0)) finish(HelperStatus::Unreadable);
         return bytes;
     }
     constexpr qsizetype kChunk = 1 << 20;
@@ -108,7 +112,7 @@ QByteArray readInput() {
         if (bytes.size() > platform::picture::kMaxPictureFileBytes) finish(HelperStatus::TooLarge);
         const qsizetype used = bytes.size();
         bytes.resize(used + kChunk);
-        if (!readToEnd(bytes, used)) finish(HelperStatus::Unreadable);
+        if (!readToEnd(fd, bytes, used)) finish(HelperStatus::Unreadable);
         if (bytes.size() < used + kChunk) return bytes;
     }
 }
@@ -122,6 +126,38 @@ QByteArray readInput() {
     writeAll(header.constData(), header.size());
     lendAll(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
     finish(HelperStatus::Drawn);
+}
+
+struct Order {
+    PictureKind kind;
+    QSize fitWithin;
+    int fd;  // the picture file
+};
+
+// Waits for the one order of a helper started ahead; ends when the program goes first.
+Order receiveOrder() {
+    char message[platform::picture::kOrderBytes + 1];
+    iovec piece{message, sizeof message};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr received{};
+    received.msg_iov = &piece;
+    received.msg_iovlen = 1;
+    received.msg_control = control;
+    received.msg_controllen = sizeof control;
+    ssize_t got = 0;
+    do {
+        got = recvmsg(STDIN_FILENO, &received, MSG_CMSG_CLOEXEC);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) finish(HelperStatus::BadArguments);
+    const auto order = platform::picture::orderFrom(QByteArrayView(message, got));
+    const cmsghdr* header = CMSG_FIRSTHDR(&received);
+    if (!order || (received.msg_flags & MSG_CTRUNC) != 0 || header == nullptr ||
+        header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
+        header->cmsg_len != CMSG_LEN(sizeof(int)))
+        finish(HelperStatus::BadArguments);
+    int fd = -1;
+    std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+    return {order->kind, order->fitWithin, fd};
 }
 
 // The fonts metafile text needs are opened before confinement; nothing is read after it.
@@ -142,7 +178,8 @@ int main(int argc, char** argv) {
     // scaling that waits for it would never end.
     mallopt(M_ARENA_MAX, kMallocArenas);
     if (argc != 2 && argc != 4) finish(HelperStatus::BadArguments);
-    const PictureKind kind = kindNamed(argv[1]);
+    const bool waits = argc == 2 && QByteArrayView(argv[1]) == "--wait";
+    PictureKind kind = waits ? PictureKind::Emf : kindNamed(argv[1]);
     if (kind == PictureKind::Unknown) finish(HelperStatus::BadArguments);
     QSize fitWithin;
     if (argc == 4) {
@@ -157,7 +194,13 @@ int main(int argc, char** argv) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    platform::picture::prepareDecoding(kind);
+    if (waits) {
+        for (const PictureKind each : {PictureKind::Jpeg, PictureKind::Bmp, PictureKind::Gif,
+                                       PictureKind::Icon, PictureKind::Emf})
+            platform::picture::prepareDecoding(each);
+    } else {
+        platform::picture::prepareDecoding(kind);
+    }
     // Tests see what holds without Landlock.
     const auto landlock = qgetenv("PARQUO_HELPER_LANDLOCK") == "never"
                               ? platform::picture::LandlockUse::Never
@@ -165,9 +208,16 @@ int main(int argc, char** argv) {
     if (!platform::picture::confineHelper(readableFolders(), landlock))
         finish(HelperStatus::Unconfined);
 
+    int inputFd = STDIN_FILENO;
+    if (waits) {
+        const Order order = receiveOrder();
+        kind = order.kind;
+        fitWithin = order.fitWithin;
+        inputFd = order.fd;
+    }
     QByteArray bytes;
     try {
-        bytes = readInput();
+        bytes = readInput(inputFd);
     } catch (const std::bad_alloc&) {
         finish(HelperStatus::OutOfMemory);
     }
