@@ -96,7 +96,7 @@ done
 entry=$root/share/applications/$app_id.desktop
 if [ -f "$entry" ]; then
     desktop-file-validate "$entry" || fail "desktop-file-validate finds fault with $app_id.desktop"
-    grep -qx "Exec=$prefix/games/parquo" "$entry" || fail "the menu entry does not start $prefix/games/parquo"
+    grep -qx "Exec=parquo" "$entry" || fail "the menu entry does not start parquo"
     grep -qx "Icon=$app_id" "$entry" || fail "the menu entry does not name the icon $app_id"
 fi
 metainfo=$root/share/metainfo/$app_id.metainfo.xml

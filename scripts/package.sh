@@ -6,16 +6,15 @@
 # Set DEB_BUILD_OPTIONS as for any Debian build (nocheck, parallel=N).
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 
 # apt's build-dep brings dpkg-dev (with build-essential), debhelper and the rest of
 # debian/control's Build-Depends.
 if ! command -v lintian >/dev/null || ! dpkg-checkbuilddeps 2>/dev/null; then
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
     echo "Installing lintian and the build dependencies of debian/control"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -q --no-install-recommends ./
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends lintian
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q --no-install-recommends ./
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends lintian
 fi
 
 version=$(dpkg-parsechangelog -S Version)

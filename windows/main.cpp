@@ -6,10 +6,13 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/icons.h"
 #include "platform/forms/translations.h"
+#include "windows/command_line.h"
 #include "windows/main_window.h"
 #include "windows/program_windows.h"
 
 int main(int argc, char* argv[]) {
+    // Before the application: answering --help needs no display.
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, stdout)) return *answered;
     QApplication app(argc, argv);
     platform::forms::installTranslations(QLocale::system());
     platform::forms::holdAssistiveInput();

@@ -24,7 +24,8 @@ bool reinstall(Translator which, const QLocale& locale, const QString& name,
                const QString& folder) {
     QTranslator& t = translator(which);
     QCoreApplication::removeTranslator(&t);
-    // Tries name_de_DE.qm, name_de.qm and so on for each of the locale's languages.
+    // Tries name_de_DE.qm, name_de.qm and so on for each of the locale's languages
+    // (LANGUAGE's list first); English, the texts' own, has no file here.
     if (!t.load(locale, name, QStringLiteral("_"), folder)) return false;
     QCoreApplication::installTranslator(&t);
     return true;
@@ -39,11 +40,6 @@ QString translationsFolder() {
 bool installTranslations(const QLocale& locale, const QString& folder) {
     const QString parquo = QStringLiteral("parquo");
     reinstall(kEnglish, QLocale(QLocale::English), parquo, QStringLiteral(":/translations"));
-    if (locale.language() == QLocale::English || locale.language() == QLocale::C) {
-        QCoreApplication::removeTranslator(&translator(kQt));
-        QCoreApplication::removeTranslator(&translator(kProgram));
-        return true;
-    }
     reinstall(kQt, locale, QStringLiteral("qtbase"),
               QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     return reinstall(kProgram, locale, parquo, folder);
