@@ -67,8 +67,8 @@ TEST_F(EndToEndRebuild, TheChoosersPixelsAreGoneBeforeTheLastTileSlidesOut) {
         return client + QPoint(column * kCell + kCell / 2, row * kCell + kCell / 2);
     };
     // The cells the chooser covers, away from the last row, where the slide draws.
-    const std::pair<int, int> covered[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {2, 2},
-                                           {3, 2}, {4, 2}};
+    const std::pair<int, int> covered[] = {{1, 1}, {2, 1}, {3, 1}, {4, 1},
+                                           {1, 2}, {2, 2}, {3, 2}, {4, 2}};
 
     program.choose(kChoosePicture);
     const auto chooser = waitForWindow(QStringLiteral("^Choose a picture file:$"));
@@ -106,8 +106,8 @@ TEST_F(EndToEndRebuild, TheChoosersPixelsAreGoneBeforeTheLastTileSlidesOut) {
     click(dialog, kCancel);
     watcher.join();
     EXPECT_GT(slideFrames, 0) << "no look caught the last tile sliding out";
-    EXPECT_EQ(ghostFrames, 0) << "the chooser's pixels were still on the board in "
-                              << ghostFrames << " of " << slideFrames << " looks at the slide";
+    EXPECT_EQ(ghostFrames, 0) << "the chooser's pixels were still on the board in " << ghostFrames
+                              << " of " << slideFrames << " looks at the slide";
     screenshot(QStringLiteral("rebuild-after-cancel"));
 }
 
@@ -115,7 +115,7 @@ TEST_F(EndToEndRebuild, TheChoosersPixelsAreGoneBeforeTheLastTileSlidesOut) {
 // into the new outside slot, right of the old window's edge: the window is wider first.
 TEST_F(EndToEndRebuild, TheWindowTakesItsNewSizeBeforeTheLastTileSlidesOut) {
     const QPoint kWidthLeftArrow(384 + 6, 200 + 12);  // in the chooser's client area
-    const int kNewWidth = 620;                         // (1 / 2 + 0.05 + 1) x 400
+    const int kNewWidth = 620;                        // (1 / 2 + 0.05 + 1) x 400
     ScreenReader screen;
     ASSERT_TRUE(screen.open());
     const WindowId main = program.mainWindow();

@@ -74,7 +74,7 @@ struct Game {
 
 }  // namespace
 
-TEST(Shuffle, RunsOnItsTimerAndEndsAtTheBudget) {
+TEST(ShuffleCommand, RunsOnItsTimerAndEndsAtTheBudget) {
     Game game;
     FrmMain& main = game.main();
     EXPECT_FALSE(main.Timer2.Enabled());
@@ -96,7 +96,7 @@ TEST(Shuffle, RunsOnItsTimerAndEndsAtTheBudget) {
               game.board().MoveCount().value() - game.board().PlayerMoves().value());
 }
 
-TEST(Shuffle, AfterQuickSolveTheFirstSlideTakesTheBottomRightTileOut) {
+TEST(ShuffleCommand, AfterQuickSolveTheFirstSlideTakesTheBottomRightTileOut) {
     for (bool alreadyRunning : {false, true}) {
         SCOPED_TRACE(alreadyRunning ? "shuffle already running" : "shuffle chosen after");
         Game game;
@@ -119,7 +119,7 @@ TEST(Shuffle, AfterQuickSolveTheFirstSlideTakesTheBottomRightTileOut) {
     }
 }
 
-TEST(Shuffle, ChosenAgainRestartsTheCountFromThePlayersMoves) {
+TEST(ShuffleCommand, ChosenAgainRestartsTheCountFromThePlayersMoves) {
     Game game;
     FrmMain& main = game.main();
     game.click({18, 17, 12});
@@ -135,7 +135,7 @@ TEST(Shuffle, ChosenAgainRestartsTheCountFromThePlayersMoves) {
     EXPECT_EQ(game.board().MoveR.value(), 800);
 }
 
-TEST(Shuffle, TimerStopsWhenASmallerBoardShrinksTheBudgetBelowTheCount) {
+TEST(ShuffleCommand, TimerStopsWhenASmallerBoardShrinksTheBudgetBelowTheCount) {
     Game game;
     FrmMain& main = game.main();
     main.mnuFileShuffle_Click();
@@ -147,7 +147,7 @@ TEST(Shuffle, TimerStopsWhenASmallerBoardShrinksTheBudgetBelowTheCount) {
     EXPECT_EQ(game.board().MoveR.value(), 501);
 }
 
-TEST(Shuffle, BeforeAnyPictureSpendsTheBudgetWithoutSliding) {
+TEST(ShuffleCommand, BeforeAnyPictureSpendsTheBudgetWithoutSliding) {
     TestProgram program(nullptr);
     FrmMain& main = program.main();
     MessageBoxAnswerer boxes;
@@ -161,7 +161,7 @@ TEST(Shuffle, BeforeAnyPictureSpendsTheBudgetWithoutSliding) {
 
 // Two player moves, a shuffle leaving three entries, one more player move;
 // then the replay takes them back one tick at a time.
-TEST(Solve, ReplaysThe3By2HistoryTickByTick) {
+TEST(SolveCommand, ReplaysThe3By2HistoryTickByTick) {
     Game game(3, 2);
     FrmMain& main = game.main();
     main.Picture1_Click(4);  // a
@@ -206,7 +206,7 @@ TEST(Solve, ReplaysThe3By2HistoryTickByTick) {
     EXPECT_EQ(game.labels(), "Total Moves: 1|Computer: 0|Player: 1");
 }
 
-TEST(Solve, ReplayTimerPaceFollowsTheNumberOfTiles) {
+TEST(SolveCommand, ReplayTimerPaceFollowsTheNumberOfTiles) {
     const struct {
         int columns, rows, interval;
     } cases[] = {{2, 2, 200}, {7, 7, 200}, {10, 5, 120}, {11, 7, 120},
@@ -220,7 +220,7 @@ TEST(Solve, ReplayTimerPaceFollowsTheNumberOfTiles) {
     }
 }
 
-TEST(Solve, WithAnEmptyHistoryOnlySetsTheInterval) {
+TEST(SolveCommand, WithAnEmptyHistoryOnlySetsTheInterval) {
     Game game(10, 10);
     FrmMain& main = game.main();
     main.mnuFileView_Click();  // whole, with the gap outside
@@ -232,7 +232,7 @@ TEST(Solve, WithAnEmptyHistoryOnlySetsTheInterval) {
     EXPECT_TRUE(game.movedSince(before).empty());  // not laid out afresh
 }
 
-TEST(Solve, ChosenAgainDuringAReplaySetsThePaceAndGoesOn) {
+TEST(SolveCommand, ChosenAgainDuringAReplaySetsThePaceAndGoesOn) {
     Game game;
     FrmMain& main = game.main();
     game.click({18, 17, 12});
@@ -246,7 +246,7 @@ TEST(Solve, ChosenAgainDuringAReplaySetsThePaceAndGoesOn) {
     EXPECT_EQ(game.labels(), "Total Moves: 1|Computer: 0|Player: 1");
 }
 
-TEST(QuickSolve, StopsAReplayAtOnceAndLeavesTheBoardWhole) {
+TEST(QuickSolveCommand, StopsAReplayAtOnceAndLeavesTheBoardWhole) {
     Game game;
     FrmMain& main = game.main();
     game.click({18, 17, 12});
@@ -261,7 +261,7 @@ TEST(QuickSolve, StopsAReplayAtOnceAndLeavesTheBoardWhole) {
     EXPECT_EQ(game.labels(), "Total Moves: 1|Computer: 0|Player: 1");
 }
 
-TEST(Solve, ReplayTickAfterAFreshLayoutEndsTheReplay) {
+TEST(SolveCommand, ReplayTickAfterAFreshLayoutEndsTheReplay) {
     Game game;
     FrmMain& main = game.main();
     game.click({18, 17});
