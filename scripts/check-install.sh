@@ -92,6 +92,14 @@ for size in 16 24 32 48 64 128 256; do
     [ "$measured" = "${size}x$size" ] || fail "the ${size}x$size icon is $measured"
 done
 
+# Translations: Qt's .qm files, which begin with its magic number, one for each language.
+for language in de fr; do
+    qm=$root/share/games/parquo/translations/parquo_$language.qm
+    [ -f "$qm" ] || continue
+    magic=$(od -An -tx1 -N8 "$qm" | tr -d ' \n')
+    [ "$magic" = 3cb86418caef9c95 ] || fail "parquo_$language.qm is not a Qt translation"
+done
+
 # The menu entry starts the installed game and names the installed icon.
 entry=$root/share/applications/$app_id.desktop
 if [ -f "$entry" ]; then
