@@ -253,8 +253,7 @@ protected:
         const Picture& picture = box_.picture();
         const double ratio = devicePixelRatioF();
         const bool stretch = box_.fit() == PictureBox::Fit::Stretch;
-        if (picture.isEmpty() ||
-            (!stretch && std::abs(picture.devicePixelRatio() - ratio) > 1e-9)) {
+        if (picture.isEmpty() || (!stretch && picture.devicePixelRatio() != ratio)) {
             // A picture made for another screen (an icon, say) is drawn as it always was.
             painter.fillRect(rect(), fill);
             if (!picture.isEmpty())
