@@ -12,15 +12,19 @@
 #include <vector>
 
 #include "platform/picture/helper/helper_decode.h"
+#include "platform/picture/helper_client.h"
 #include "platform/picture/picture_kind.h"
 #include "platform/picture/picture_loader.h"
 #include "windows/board_geometry.h"
 
 namespace {
 
-double medianMilliseconds(int runs, const std::function<void()>& work) {
+// `prepare`, untimed, comes before each run.
+double medianMilliseconds(
+    int runs, const std::function<void()>& work, const std::function<void()>& prepare = [] {}) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        prepare();
         QElapsedTimer clock;
         clock.start();
         work();
@@ -37,6 +41,31 @@ QImage decodeHere(const QString& path, QSize bound) {
     const QByteArray bytes = file.readAll();
     const platform::picture::PictureKind kind = platform::picture::pictureKindOf(bytes);
     return platform::picture::decodeForHelper(kind, bytes, bound).image;
+}
+
+// Whether the helper started ahead has got ready and sleeps in recvmsg(), waiting.
+bool spareWaits() {
+    const pid_t spare = platform::picture::spareHelperProcess();
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(spare));
+    constexpr QByteArrayView kReceiving = "47 ";  // recvmsg on x86-64
+    return spare != 0 && call.open(QIODevice::ReadOnly) && call.readAll().startsWith(kReceiving);
+}
+
+// The program idle between two picks: it starts the next helper ahead meanwhile.
+void idleUntilTheHelperWaits() {
+    QElapsedTimer clock;
+    clock.start();
+    while (!spareWaits() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The resident memory of the helper waiting ahead, from /proc.
+QByteArray spareMemory() {
+    QFile status(QStringLiteral("/proc/%1/status").arg(platform::picture::spareHelperProcess()));
+    if (!status.open(QIODevice::ReadOnly)) return "none";
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).simplified() + " resident";
+    return "unknown";
 }
 
 void forgetKeptPicture(const QString& helper) {
@@ -73,19 +102,26 @@ int main(int argc, char** argv) {
             decodeHere(path, bound);
             decodeHere(path, bound);
         });
-        const double helperPreview = medianMilliseconds(runs, [&] {
-            forgetKeptPicture(helper);
-            platform::picture::loadPictureFile(path, bound);
-        });
+        const double helperPreview = medianMilliseconds(
+            runs, [&] { platform::picture::loadPictureFile(path, bound); },
+            [&] {
+                forgetKeptPicture(helper);
+                idleUntilTheHelperWaits();
+            });
         const double helperOkAfterPreview = medianMilliseconds(runs, [&] {
             platform::picture::loadPictureFile(path, bound);
             platform::picture::loadPictureFile(path, bound);
         });
-        const double helperOkTyped = medianMilliseconds(runs, [&] {
-            forgetKeptPicture(helper);
-            platform::picture::loadPictureFile(path, bound);
-            platform::picture::loadPictureFile(path, bound);
-        });
+        const double helperOkTyped = medianMilliseconds(
+            runs,
+            [&] {
+                platform::picture::loadPictureFile(path, bound);
+                platform::picture::loadPictureFile(path, bound);
+            },
+            [&] {
+                forgetKeptPicture(helper);
+                idleUntilTheHelperWaits();
+            });
         std::printf("%s as %d x %d (%s), median of %d runs, milliseconds\n", argv[2], image.width(),
                     image.height(), bound.isEmpty() ? "its own size" : "fitted to a full HD screen",
                     runs);
@@ -93,6 +129,15 @@ int main(int argc, char** argv) {
         std::printf("  confined helper: preview %8.1f   OK %8.1f after the preview, %8.1f typed\n",
                     helperPreview, helperOkAfterPreview, helperOkTyped);
         std::printf("  helper / in process, preview: %.2f x\n", helperPreview / herePreview);
+        const double onDemand = medianMilliseconds(runs, [&] {
+            forgetKeptPicture(QString());  // another helper setting: no helper waits ahead
+            forgetKeptPicture(helper);
+            platform::picture::loadPictureFile(path, bound);
+        });
+        std::printf("  helper started on demand: preview %8.1f\n", onDemand);
+        forgetKeptPicture(helper);
+        idleUntilTheHelperWaits();
+        std::printf("  helper waiting ahead: %s\n", spareMemory().constData());
     }
     return 0;
 }

@@ -153,8 +153,8 @@ pid_t spareHelperProcess() {
     return spare.process && !spare.process->hasEnded() ? spare.process->processId() : 0;
 }
 
-void forgetSpareHelper() {
-    spare.process.reset();
+void keepSpareHelperFor(const PictureHelperSettings& settings) {
+    if (!startsAlike(spare.settings, settings)) spare.process.reset();
 }
 
 QImage decodeInHelper(const HelperRequest& request, const QString& path) {

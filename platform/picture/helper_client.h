@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/picture/picture_kind.h"
+#include "platform/picture/picture_loader.h"
 
 namespace platform::picture {
 
@@ -42,7 +43,7 @@ void startSpareHelper();
 void startSpareHelperWhenIdle();
 // The process id of the helper waiting ahead, or 0 (for tests and the benchmark).
 pid_t spareHelperProcess();
-// Ends the helper waiting ahead, if any (the settings changed).
-void forgetSpareHelper();
+// Ends the helper waiting ahead unless it was started as `settings` start one.
+void keepSpareHelperFor(const PictureHelperSettings& settings);
 
 }  // namespace platform::picture

@@ -98,7 +98,7 @@ void setPictureHelperSettings(const PictureHelperSettings& settings) {
         const QMutexLocker lock(&settingsMutex);
         currentSettings = settings;
     }
-    forgetSpareHelper();
+    keepSpareHelperFor(settings);
     const QMutexLocker lock(&keptMutex);
     kept = {};
 }
