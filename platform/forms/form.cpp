@@ -30,6 +30,12 @@ protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::WindowActivate) form_.activated();
         const bool result = QMainWindow::event(e);
+        // The frame's size comes once the window is up (with a Wayland compositor's
+        // decorations, before its first paint and maybe with no activation at all):
+        // its outer size then holds it.
+        if (e->type() == QEvent::UpdateRequest || e->type() == QEvent::Move ||
+            e->type() == QEvent::Resize)
+            form_.frameKnown();
         if (e->type() == QEvent::ScreenChangeInternal)
             trapErrors([this] { form_.Form_ScreenChange(); });
         return result;
@@ -267,9 +273,13 @@ void Form::tearDown() {
     Hide();
 }
 
+void Form::frameKnown() {
+    if (sized_ && frameExtra() != appliedExtra_) applySize();
+}
+
 void Form::activated() {
     // A window manager tells the frame's size only once the window is up.
-    if (frameExtra() != appliedExtra_) applySize();
+    frameKnown();
     if (formWithFailedActivate() == this) return;
     formWithFailedActivate() = nullptr;
     try {

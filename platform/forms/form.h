@@ -111,6 +111,8 @@ private:
     void takeOwner();
     QSize frameExtra() const;
     void activated();
+    // Sizes the window again when its frame turns out other than it was sized for.
+    void frameKnown();
     void closeRequested();
 
     QPointer<FormWindow> window_;

@@ -194,3 +194,23 @@ TEST(MainWindow, BoardThePictureCannotBeCutIntoSaysSoAndKeepsTheLayout) {
     EXPECT_EQ(main.board.xx.value(), 5);
     EXPECT_EQ(main.board.yy.value(), 4);
 }
+// The window's outer size is its formulas', frame included, from the first show on: the
+// frame a Wayland compositor draws is known only once the window is up.
+TEST(MainWindow, FirstSizeIsTheSizeAfterARebuild) {
+    const QImage picture = patternImage(400, 300);
+    TestProgram program(&picture);
+    FrmMain& main = program.main();
+    main.Show();
+    const auto framed = [&] {
+        return main.window().frameGeometry().size() != main.window().size();
+    };
+    spinUntil(framed, 3000);
+    spin(100);  // the paint that follows the frame
+    const QSize first = main.window().size();
+    EXPECT_EQ(main.window().frameGeometry().size(), QSize(500, 367));  // 7500 x 5500 twips
+    whenModal([&] { program.chooser().cmdCancel_Click(); });
+    main.mnuFileChoose_Click();
+    spinUntil(framed, 3000);
+    EXPECT_EQ(main.window().size(), first);
+    EXPECT_EQ(main.window().frameGeometry().size(), QSize(500, 367));
+}

@@ -15,7 +15,9 @@
 #include "platform/picture/picture_loader.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" PARQUO_TEST_SCREENS);
+    // run-on-wayland.sh runs some of them on a Wayland compositor instead.
+    if (qEnvironmentVariableIsEmpty("PARQUO_WINDOW_TESTS_ON_WAYLAND"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" PARQUO_TEST_SCREENS);
     QApplication app(argc, argv);
     const QTemporaryDir programFolder;
     if (!programFolder.isValid()) qFatal("cannot make a program folder");
