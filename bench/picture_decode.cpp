@@ -3,6 +3,8 @@
 // (as the program does) against decoded in this process (as it once did), median of runs.
 //
 // Usage: parquo-bench-picture-decode HELPER FILE [RUNS]
+//        parquo-bench-picture-decode --enlarge SOURCE WIDTH HEIGHT OUT
+//          (writes SOURCE enlarged as a JPEG, for photos larger than ImageMagick's limits)
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -79,6 +81,13 @@ void forgetKeptPicture(const QString& helper) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 6 && QByteArrayView(argv[1]) == "--enlarge") {
+        const QImage source(QString::fromLocal8Bit(argv[2]));
+        const QImage enlarged = source.convertToFormat(QImage::Format_RGB888)
+                                    .scaled(std::atoi(argv[3]), std::atoi(argv[4]),
+                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return enlarged.save(QString::fromLocal8Bit(argv[5]), "jpeg", 90) ? 0 : 1;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s HELPER FILE [RUNS]\n", argv[0]);
         return 2;

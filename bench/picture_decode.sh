@@ -10,6 +10,11 @@
 # Targets for the preview (the helper started ahead while the program is idle):
 #   4032 x 3024 JPEG <= 1.15 x `djpeg -scale 1/2`; 1920 x 1080 <= 1.3 x `djpeg -scale 3/4`
 #   + 5 ms; 100 x 75 <= 6 ms; the EMF <= 1.3 x in process.
+# A photo fitted to the board is decoded by libjpeg at the smallest eighth of its size that
+# is at least twice the board's, then reduced by one Lanczos pass: the 12-megapixel photo so
+# fitted at most 1.3 x what Qt's decoder and scaling took (about 150 ms through the helper
+# on a 15-core machine). The 108-megapixel photo (12000 x 9000, past the 64-megapixel limit)
+# is decoded at a fraction of its size.
 # BUILD_DIR chooses the Release build folder (default build-bench/).
 set -eu
 cd "$(dirname "$0")/.."
@@ -49,7 +54,9 @@ for pair in 100x75:1/1 1920x1080:3/4 4032x3024:1/2; do
 done
 
 bench="$build/bench/parquo-bench-picture-decode"
+QT_QPA_PLATFORM=offscreen "$bench" --enlarge "$work/photo-4032x3024.jpg" 12000 9000 \
+    "$work/photo-12000x9000.jpg"
 for file in "$work"/photo-100x75.jpg "$work"/photo-1920x1080.jpg "$work"/photo-4032x3024.jpg \
-    "$pictures/good/emf/uemf-test_libuemf_ref.emf"; do
+    "$work"/photo-12000x9000.jpg "$pictures/good/emf/uemf-test_libuemf_ref.emf"; do
     QT_QPA_PLATFORM=offscreen "$bench" "$build/parquo-picture-helper" "$file" "$runs"
 done

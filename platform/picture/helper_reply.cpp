@@ -25,7 +25,7 @@ bool acceptedFormat(qint32 format) {
 
 bool knownCause(qint32 cause) {
     return cause >= static_cast<qint32>(RefusalCause::Damaged) &&
-           cause <= static_cast<qint32>(RefusalCause::UnshownRecords);
+           cause <= static_cast<qint32>(kLastRefusalCause);
 }
 
 }  // namespace

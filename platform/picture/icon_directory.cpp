@@ -8,8 +8,6 @@
 namespace platform::picture {
 namespace {
 
-constexpr int kPreferredSide = 32;
-
 int side(std::uint32_t stored) {
     return stored == 0 ? 256 : static_cast<int>(stored);
 }
@@ -24,15 +22,14 @@ int preferredIconIndex(QByteArrayView directory, bool isCursor) {
     const int count = iconEntryCount(directory);
     if (count == 0 || directory.size() < iconDirectoryBytes(count)) return -1;
     int best = -1;
-    std::tuple<bool, int, int> bestRank;
+    std::tuple<int, int> bestRank;
     for (int i = 0; i < count; ++i) {
         const qsizetype entry = 6 + qsizetype{i} * 16;
         const int width = side(static_cast<unsigned char>(directory[entry]));
         const int height = side(static_cast<unsigned char>(directory[entry + 1]));
         // A cursor keeps its hot spot where an icon keeps its colour depth.
         const int bitCount = isCursor ? 0 : static_cast<int>(readU16(directory, entry + 6));
-        const bool preferred = width == kPreferredSide && height == kPreferredSide;
-        const std::tuple<bool, int, int> rank{preferred, preferred ? 0 : width * height, bitCount};
+        const std::tuple<int, int> rank{width * height, bitCount};
         if (best < 0 || rank > bestRank) {
             best = i;
             bestRank = rank;

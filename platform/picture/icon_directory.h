@@ -14,8 +14,8 @@ inline qsizetype iconDirectoryBytes(int count) {
 // The number of entries that an ICO/CUR directory announces.
 int iconEntryCount(QByteArrayView directory);
 
-// The index of the 32 x 32 image if the file has one (the one with the most colours),
-// else of the largest image; -1 for an empty or cut-off directory.
+// The index of the largest image (of those as large, the one with the most colours), which
+// is the picture the board shows; -1 for an empty or cut-off directory.
 int preferredIconIndex(QByteArrayView directory, bool isCursor);
 
 }  // namespace platform::picture

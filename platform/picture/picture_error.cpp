@@ -51,6 +51,23 @@ QString PictureReason::text() const {
                                                 "pixels, which has nothing to show."))
                 .arg(first)
                 .arg(second);
+        case RefusalCause::TooMuchMemory:
+            return translated(QT_TRANSLATE_NOOP("Picture",
+                                                "holds a picture of %1 x %2 pixels stored in a "
+                                                "way that needs more memory to decode than "
+                                                "Parquo gives a picture."))
+                .arg(first)
+                .arg(second);
+        case RefusalCause::UnshownDepth:
+            return translated(
+                       QT_TRANSLATE_NOOP("Picture", "is a %1-bit JPEG, which Parquo cannot show."))
+                .arg(first);
+        case RefusalCause::Lossless:
+            return translated(
+                QT_TRANSLATE_NOOP("Picture", "is a lossless JPEG, which Parquo cannot show."));
+        case RefusalCause::Hierarchical:
+            return translated(
+                QT_TRANSLATE_NOOP("Picture", "is a hierarchical JPEG, which Parquo cannot show."));
         case RefusalCause::Damaged:
             break;
     }
@@ -76,6 +93,22 @@ PictureReason tooLargeReason(qint64 width, qint64 height) {
 
 PictureReason noAreaReason(qint64 width, qint64 height) {
     return {RefusalCause::NoArea, PictureKind::Unknown, width, height};
+}
+
+PictureReason tooMuchMemoryReason(qint64 width, qint64 height) {
+    return {RefusalCause::TooMuchMemory, PictureKind::Jpeg, width, height};
+}
+
+PictureReason unshownJpegDepthReason(int bits) {
+    return {RefusalCause::UnshownDepth, PictureKind::Jpeg, bits};
+}
+
+PictureReason losslessJpegReason() {
+    return {RefusalCause::Lossless, PictureKind::Jpeg};
+}
+
+PictureReason hierarchicalJpegReason() {
+    return {RefusalCause::Hierarchical, PictureKind::Jpeg};
 }
 
 PictureReason unshownRecordsReason() {

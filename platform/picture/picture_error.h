@@ -28,7 +28,12 @@ enum class RefusalCause : int {
     TooManyScans = 4,  // more than `first`
     NoArea = 5,        // first x second pixels, one of them 0
     UnshownRecords = 6,
+    TooMuchMemory = 7,  // first x second pixels
+    UnshownDepth = 8,   // a JPEG of `first` bits a sample
+    Lossless = 9,       // a lossless JPEG
+    Hierarchical = 10,  // a hierarchical JPEG
 };
+inline constexpr RefusalCause kLastRefusalCause = RefusalCause::Hierarchical;
 
 // A refusal's cause and numbers; its words (in the user's language) come from text().
 struct PictureReason {
@@ -53,6 +58,13 @@ PictureReason tooLargeReason(qint64 width, qint64 height);
 PictureReason noAreaReason(qint64 width, qint64 height);
 // "draws with records Parquo cannot show." (a metafile whose drawing the player leaves out)
 PictureReason unshownRecordsReason();
+
+// "holds a picture of W x H pixels stored in a way that needs more memory to decode ..."
+PictureReason tooMuchMemoryReason(qint64 width, qint64 height);
+// "is a 12-bit JPEG, which Parquo cannot show.", and the other JPEGs libjpeg does not decode.
+PictureReason unshownJpegDepthReason(int bits);
+PictureReason losslessJpegReason();
+PictureReason hierarchicalJpegReason();
 
 // What a decoder throws when it refuses a picture; the loader adds the file's name.
 class PictureRefusal : public std::exception {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/picture/little_endian.h"
+#include "platform/picture/picture_error.h"
 #include "platform/picture/picture_limits.h"
 
 namespace platform::picture {
@@ -93,12 +94,12 @@ bool bmpEndsEarly(QByteArrayView bmp) {
     return readU32(bmp, 10) + rowBytes * height > bmp.size();
 }
 
-}  // namespace
-
-int jpegScanCount(QByteArrayView jpeg, int limit) {
-    int scans = 0;
+// Calls visit(marker, offset of its 0xFF) for each marker segment of a JPEG up to its end,
+// skipping entropy-coded data, while visit returns true.
+template <typename Visit>
+void forEachJpegSegment(QByteArrayView jpeg, const Visit& visit) {
     qsizetype offset = 2;  // after the start-of-image marker
-    while (offset + 1 < jpeg.size() && scans <= limit) {
+    while (offset + 1 < jpeg.size()) {
         if (byteAt(jpeg, offset) != 0xFF) {
             ++offset;
             continue;
@@ -117,13 +118,39 @@ int jpegScanCount(QByteArrayView jpeg, int limit) {
         const qsizetype segment =
             qsizetype{byteAt(jpeg, offset + 2)} << 8 | byteAt(jpeg, offset + 3);
         if (segment < 2) break;
+        if (!visit(marker, offset)) break;
         offset += 2 + segment;
-        if (marker == kJpegStartOfScan) {
-            ++scans;
-            offset = skipEntropyData(jpeg, offset);
-        }
+        if (marker == kJpegStartOfScan) offset = skipEntropyData(jpeg, offset);
     }
+}
+
+}  // namespace
+
+int jpegScanCount(QByteArrayView jpeg, int limit) {
+    int scans = 0;
+    forEachJpegSegment(jpeg, [&](unsigned char marker, qsizetype) {
+        if (marker == kJpegStartOfScan) ++scans;
+        return scans <= limit;
+    });
     return scans;
+}
+
+std::optional<PictureReason> unsupportedJpegReason(QByteArrayView jpeg) {
+    std::optional<PictureReason> reason;
+    forEachJpegSegment(jpeg, [&](unsigned char marker, qsizetype at) {
+        if (marker < 0xC0 || marker > 0xCF || marker == 0xC4 || marker == 0xC8 || marker == 0xCC)
+            return true;  // not a frame header (DHT, JPG and DAC share the range)
+        const int frameType = marker & 0x0F;
+        const int precision = at + 4 < jpeg.size() ? byteAt(jpeg, at + 4) : 8;
+        if (frameType == 3 || frameType == 7 || frameType == 11 || frameType == 15)
+            reason = losslessJpegReason();
+        else if (frameType == 5 || frameType == 6 || frameType == 13 || frameType == 14)
+            reason = hierarchicalJpegReason();
+        else if (precision != 8)
+            reason = unshownJpegDepthReason(precision);
+        return false;
+    });
+    return reason;
 }
 
 std::optional<PixelSize> rasterHeaderSize(PictureKind kind, QByteArrayView head) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/picture/metafile_header.h"
+#include "platform/picture/picture_error.h"
 #include "platform/picture/picture_kind.h"
 
 namespace platform::picture {
@@ -17,6 +18,11 @@ inline constexpr int kMaxJpegScans = 100;
 
 // The number of scans (SOS markers) in a JPEG, counting no further than `limit` + 1.
 int jpegScanCount(QByteArrayView jpeg, int limit = kMaxJpegScans);
+
+// Why the JPEG cannot be shown although it may be sound: "is a 12-bit JPEG, which Parquo
+// cannot show." (also lossless and hierarchical JPEGs, which libjpeg does not decode);
+// nothing for the JPEGs it decodes, and for a file without a frame header.
+std::optional<PictureReason> unsupportedJpegReason(QByteArrayView jpeg);
 
 // True when the file ends before the data of its first picture does (BMP and GIF; other
 // kinds are judged by their decoders).

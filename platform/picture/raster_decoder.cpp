@@ -2,13 +2,19 @@
 #include "platform/picture/raster_decoder.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 
+#include "platform/picture/bitmap_channels.h"
+#include "platform/picture/colour_profile.h"
+#include "platform/picture/embedded_profile.h"
 #include "platform/picture/icon_directory.h"
+#include "platform/picture/jpeg_decoder.h"
 #include "platform/picture/little_endian.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_fit.h"
 #include "platform/picture/picture_limits.h"
+#include "platform/picture/picture_scaling.h"
 #include "platform/picture/raster_checks.h"
 
 namespace platform::picture {
@@ -19,8 +25,6 @@ constexpr int kAllocationLimitMb = static_cast<int>(kMaxPicturePixels * 4 / (102
 
 QByteArray qtFormatOf(PictureKind kind) {
     switch (kind) {
-        case PictureKind::Jpeg:
-            return "jpeg";
         case PictureKind::Bmp:
             return "bmp";
         case PictureKind::BareDib:
@@ -63,38 +67,13 @@ QSize announcedSize(const QByteArray& bytes, PictureKind kind, QImageReader& rea
     return QSize(static_cast<int>(readU16(bytes, 6)), static_cast<int>(readU16(bytes, 8)));
 }
 
-// libjpeg reports a file cut off inside its data only as a warning, then fills the rest
-// with grey; catch that warning while the picture is read.
-bool jpegCutOffWhileReading = false;
-QtMessageHandler previousHandler = nullptr;
-
-void noticeJpegWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.contains(QLatin1String("premature end of data segment"), Qt::CaseInsensitive)) {
-        jpegCutOffWhileReading = true;
-        return;
-    }
-    if (text.contains(QLatin1String("Premature end of JPEG file"))) return;  // a lost end marker
-    if (previousHandler != nullptr) previousHandler(type, context, text);
-}
-
-class JpegWarningWatch {
-public:
-    JpegWarningWatch() {
-        jpegCutOffWhileReading = false;
-        previousHandler = qInstallMessageHandler(noticeJpegWarnings);
-    }
-    ~JpegWarningWatch() { qInstallMessageHandler(previousHandler); }
-    JpegWarningWatch(const JpegWarningWatch&) = delete;
-    JpegWarningWatch& operator=(const JpegWarningWatch&) = delete;
-};
-
-bool swapsSides(QImageIOHandler::Transformations transformation) {
-    return transformation.testFlag(QImageIOHandler::TransformationRotate90);
-}
-
 }  // namespace
 
 QImage decodeRasterPicture(const QByteArray& bytes, PictureKind kind, QSize fitWithin) {
+    if (kind == PictureKind::Jpeg) {
+        if (jpegScanCount(bytes) > kMaxJpegScans) refusePicture(tooManyScansReason(kMaxJpegScans));
+        return decodeJpeg(bytes, fitWithin);
+    }
     const QByteArray format = qtFormatOf(kind);
     if (format.isEmpty()) refusePicture(damagedReason(kind));
     QByteArray data = bytes;  // shares the bytes; QBuffer wants a non-const array
@@ -103,38 +82,24 @@ QImage decodeRasterPicture(const QByteArray& bytes, PictureKind kind, QSize fitW
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(kAllocationLimitMb);
-    reader.setAutoTransform(true);  // phone photos stand upright
     if (kind == PictureKind::Icon || kind == PictureKind::Cursor)
         chooseIconImage(bytes, reader, kind);
     if (kind == PictureKind::Bmp || kind == PictureKind::BareDib) checkBmpRunLengths(bytes, kind);
     if (endsBeforeItsPixels(bytes, kind)) refusePicture(endsEarlyReason(kind));
-    if (kind == PictureKind::Jpeg && jpegScanCount(bytes) > kMaxJpegScans)
-        refusePicture(tooManyScansReason(kMaxJpegScans));
 
     const QSize announced = announcedSize(bytes, kind, reader);
     if (!announced.isValid() && !reader.canRead()) refusePicture(damagedReason(kind));
     if (announced.isValid()) checkSize(announced, kind);
-
-    // libjpeg scales down by whole eighths while it decodes, far cheaper than afterwards.
-    if (kind == PictureKind::Jpeg && announced.isValid() && !fitWithin.isEmpty()) {
-        const bool swapped = swapsSides(reader.transformation());
-        const QSize upright = swapped ? announced.transposed() : announced;
-        const QSize fitted = fittedWithin(upright, fitWithin);
-        if (fitted != upright) reader.setScaledSize(swapped ? fitted.transposed() : fitted);
-    }
-    QImage image;
-    {
-        const JpegWarningWatch watch;
-        image = reader.read();
-        if (kind == PictureKind::Jpeg && jpegCutOffWhileReading)
-            refusePicture(endsEarlyReason(kind));
-    }
+    QImage image = reader.read();
     if (image.isNull()) refusePicture(damagedReason(kind));
     checkSize(image.size(), kind);
-    const QSize fitted = fittedWithin(image.size(), fitWithin);
-    if (fitted != image.size())
-        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    widenShortChannels(image, bytes, kind);
+    // A PNG inside an icon brings its own profile; the others are read from the file.
+    QByteArray profile = embeddedColourProfile(bytes, kind);
+    if (profile.isEmpty() && image.colorSpace().isValid())
+        profile = image.colorSpace().iccProfile();
+    image = pictureInSrgb(image, profile);
+    return scaledPicture(image, fittedWithin(image.size(), fitWithin));
 }
 
 }  // namespace platform::picture

@@ -23,8 +23,8 @@ using platform::picture::loadPictureFile;
 namespace {
 
 // Sizes read from each file's own header: the raster sizes from the BMP/GIF/JPEG/ICO
-// headers (for ICO and CUR the 32 x 32 entry, else the largest), the metafile sizes from
-// the EMF frame (hundredths of a millimetre) or the placeable WMF bounds and units per inch,
+// headers (for ICO and CUR the largest entry, PNG-compressed ones included), the metafile sizes
+// from the EMF frame (hundredths of a millimetre) or the placeable WMF bounds and units per inch,
 // at 96 pixels per inch. The three WMFs without a placeable header take the window they set,
 // in twips, or (text.wmf, which sets none) the extent of their drawing in pixels.
 const std::map<QString, QSize> kGoodSizes = {
@@ -95,11 +95,11 @@ const std::map<QString, QSize> kGoodSizes = {
     {"ico/imagers-png_l8.ico", {32, 32}},
     {"ico/pillow-black_and_white.ico", {16, 16}},
     {"ico/pillow-hopper.ico", {16, 16}},
-    {"ico/pillow-python.ico", {32, 32}},
+    {"ico/pillow-python.ico", {48, 48}},
     {"ico/qt-35FLOPPY.ICO", {32, 32}},
     {"ico/qt-App.ico", {16, 16}},
-    {"ico/qt-Qt.ico", {32, 32}},
-    {"ico/qt-semitransparent.ico", {32, 32}},
+    {"ico/qt-Qt.ico", {256, 256}},
+    {"ico/qt-semitransparent.ico", {48, 48}},
     {"ico/qt-trolltechlogo_tiny.ico", {103, 16}},
     {"jpg/imagers-cat.jpg", {320, 240}},
     {"jpg/own-cmyk.jpg", {32, 32}},

@@ -123,4 +123,20 @@ double maskedDifference(const QImage& image, const QString& referencePath) {
     return counted == 0 ? -1 : double(total) / (3.0 * counted);
 }
 
+double worstChannelDifference(const QImage& actual, const QImage& expected) {
+    EXPECT_EQ(actual.size(), expected.size());
+    if (actual.size() != expected.size()) return 255;
+    double total[3] = {0, 0, 0};
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            total[0] += std::abs(qRed(a) - qRed(b));
+            total[1] += std::abs(qGreen(a) - qGreen(b));
+            total[2] += std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    return std::max({total[0], total[1], total[2]}) / (double(actual.width()) * actual.height());
+}
+
 }  // namespace picture_test

@@ -23,4 +23,8 @@ double differenceFromReference(const QImage& image, const QString& referenceName
 // is missing or nothing is flat.
 double maskedDifference(const QImage& image, const QString& referencePath);
 
+// The mean absolute difference (0-255) of each colour channel between two pictures of one
+// size, the largest of the three; 255 (and a failure) when their sizes differ.
+double worstChannelDifference(const QImage& actual, const QImage& expected);
+
 }  // namespace picture_test

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <new>
 
+#include "platform/picture/colour_profile.h"
 #include "platform/picture/helper/metafile_fonts.h"
 #include "platform/picture/helper/metafile_player.h"
 #include "platform/picture/raster_decoder.h"
@@ -31,13 +32,21 @@ void prepareDecoding(PictureKind kind) {
         prepareMetafileDrawing();
         return;
     }
+    prepareColourManagement();
+    if (kind == PictureKind::Jpeg) return;  // libjpeg is called directly
+    const bool icon = kind == PictureKind::Icon || kind == PictureKind::Cursor;
     QBuffer empty;
     empty.open(QIODevice::ReadOnly);
-    QImageReader reader(&empty, kind == PictureKind::Jpeg                                  ? "jpeg"
-                                : kind == PictureKind::Gif                                 ? "gif"
-                                : kind == PictureKind::Icon || kind == PictureKind::Cursor ? "ico"
-                                                                                           : "bmp");
+    QImageReader reader(&empty, kind == PictureKind::Gif ? "gif" : icon ? "ico" : "bmp");
     reader.canRead();
+    if (icon) {
+        // An icon's PNG images are read by content, which loads every image plugin.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(1, 1, QImage::Format_ARGB32).save(&buffer, "png");
+        QImage().loadFromData(png);
+    }
 }
 
 HelperDecode decodeForHelper(PictureKind kind, const QByteArray& bytes, QSize fitWithin) {
