@@ -10,7 +10,7 @@
 //          adds, and how long the list takes to show the next page when scrolled;
 // keys     15 Down presses in the file list at key-repeat rate (one each 33 ms, sent
 //          through the X server): how long the preview still changes after the last
-//          key, against the time of one preview.
+//          key, against the same after a single Down (one preview).
 //
 // Each figure is printed with its target and PASS or FAIL.
 #include <dirent.h>
@@ -146,57 +146,67 @@ void pressDown() {
     waitpid(pid, &status, 0);
 }
 
+double sinceKey(Clock::time_point when, Clock::time_point key) {
+    return std::chrono::duration<double, std::milli>(when - key).count();
+}
+
+// From the first file, previewed, `presses` Down presses at key-repeat rate: how long
+// after the last one the preview still changes. CHOOSER_TRACE=1 prints the timeline.
+double lagAfterDowns(FrmPath& chooser, int presses) {
+    QAbstractItemView& files = fileList(chooser);
+    chooser.File1.setListIndex(0);
+    chooser.File1_Click();
+    spin(200);
+    bench::Watch watch;
+    watch.watch(chooser.Image1.widget());
+    std::atomic<bool> sent{false};
+    std::vector<Clock::time_point> keys;
+    std::thread keyboard([&] {
+        const auto start = Clock::now();
+        for (int k = 0; k < presses; ++k) {
+            std::this_thread::sleep_until(start + k * kKeyRepeat);
+            pressDown();
+            keys.push_back(Clock::now());
+        }
+        sent = true;
+    });
+    while (!sent) spin(5);
+    keyboard.join();
+    spin(3000);  // longer than any decode
+    const Clock::time_point last = keys.back();
+    Clock::time_point settled = last;
+    for (const auto& paint : watch.paints) settled = std::max(settled, paint.when);
+    if (qEnvironmentVariableIsSet("CHOOSER_TRACE")) {
+        std::printf("  paints:");
+        for (const auto& paint : watch.paints) std::printf(" %.0f", sinceKey(paint.when, last));
+        std::printf("  keys:");
+        for (const auto& key : keys) std::printf(" %.0f", sinceKey(key, last));
+        std::printf("\n");
+    }
+    if (files.currentIndex().row() != presses || chooser.txtPath.Text().isEmpty())
+        std::printf("  (ended on row %d)\n", files.currentIndex().row());
+    return sinceKey(settled, last);
+}
+
 void keys(const QString& photos, const QString& helper) {
     auto settings = platform::picture::pictureHelperSettings();
     settings.program = helper;
     platform::picture::setPictureHelperSettings(settings);
-    std::printf("15 Down presses in the file list, one each 33 ms, over phone photos\n");
+    std::printf("Down presses in the file list, one each 33 ms, over phone photos\n");
     Forms forms;
     FrmPath& chooser = forms.frmPath();
-    std::vector<double> previews, lags;
+    std::vector<double> ones, lags;
     withChooserShown(chooser, [&] {
         chooser.Dir1.setPath(photos);
-        QAbstractItemView& files = fileList(chooser);
-        files.setFocus();
-        const auto selectRow = [&](int row) {
-            files.setCurrentIndex(files.model()->index(row, 0));
-            const auto began = Clock::now();
-            chooser.File1_Click();
-            return msSince(began);
-        };
-        for (int row = 1; row <= kRuns; ++row) previews.push_back(selectRow(row));
+        fileList(chooser).setFocus();
         for (int run = 0; run < kRuns; ++run) {
-            selectRow(0);
-            spin(200);
-            bench::Watch watch;
-            watch.watch(chooser.Image1.widget());
-            std::atomic<bool> sent{false};
-            Clock::time_point lastKey;
-            std::thread keyboard([&] {
-                const auto start = Clock::now();
-                for (int k = 0; k < kDownPresses; ++k) {
-                    std::this_thread::sleep_until(start + k * kKeyRepeat);
-                    pressDown();
-                }
-                lastKey = Clock::now();
-                sent = true;
-            });
-            while (!sent) spin(5);
-            keyboard.join();
-            spin(3000);  // longer than any decode
-            Clock::time_point lastChange = lastKey;
-            for (const auto& paint : watch.paints) lastChange = std::max(lastChange, paint.when);
-            lags.push_back(std::chrono::duration<double, std::milli>(lastChange - lastKey).count());
-            const QString expected =
-                QDir(photos).filePath(files.model()->index(kDownPresses, 0).data().toString());
-            if (chooser.txtPath.Text() != expected)
-                std::printf("  (run %d ended on %s)\n", run, qPrintable(chooser.txtPath.Text()));
+            ones.push_back(lagAfterDowns(chooser, 1));
+            lags.push_back(lagAfterDowns(chooser, kDownPresses));
         }
     });
-    const double one = median(previews);
-    std::printf("  one preview: %.1f ms\n", one);
-    verdict("preview still changing after the last key", median(lags), "ms", 0, 1e9);
-    verdict("that / one preview", median(lags) / one, "x", 0, 1.2);
+    verdict("preview settled after one Down (one preview)", median(ones), "ms", 0, 1e9);
+    verdict("preview settled after the last of 15", median(lags), "ms", 0, 1e9);
+    verdict("15 Down presses / one", median(lags) / median(ones), "x", 0, 1.2);
 }
 
 }  // namespace

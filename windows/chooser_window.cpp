@@ -106,8 +106,9 @@ void FrmPath::File1_Click() {
     // At the board's size, so that OK on the same file takes this very decode.
     platform::forms::trapErrors([this] {
         const FrmMain& main = forms_.frmMain();
-        Image1.setPicture(platform::forms::LoadPicture(
-            forms_.timers, txtPath.Text(), main.pictureBound(), main.devicePixelRatio()));
+        Image1.setPicture(platform::forms::LoadPicture(forms_.timers, txtPath.Text(),
+                                                       main.pictureBound(), main.devicePixelRatio(),
+                                                       File1.newerSelection()));
     });
 }
 

@@ -205,6 +205,22 @@ bool isTyping(const QKeyEvent& e) {
            !(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+bool isMovingKey(const QKeyEvent& e) {
+    switch (e.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return isTyping(e);
+    }
+}
+
 }  // namespace
 
 // The names of a folder's files, one row each: lighter than an item object per file.
@@ -256,7 +272,7 @@ protected:
         if (isTyping(*e)) {
             typeAhead_.start();
         } else {
-            list_.raiseClick();
+            list_.queueClick();
         }
     }
     void focusInEvent(QFocusEvent* e) override {
@@ -266,7 +282,7 @@ protected:
                                 e->reason() == Qt::ShortcutFocusReason;
         if (byKeyboard && !selectionModel()->hasSelection() && model()->rowCount() > 0) {
             setCurrentIndex(model()->index(0, 0));
-            list_.raiseClick();
+            list_.queueClick();
         }
     }
 
@@ -289,7 +305,7 @@ FileList::FileList(Form& form, const TwipsRect& design, const QString& pattern)
     view_->setUniformItemSizes(true);
     view_->setTextElideMode(Qt::ElideMiddle);  // a name too long keeps its end in sight
     takeEnterItself(*view_);
-    QObject::connect(view_, &QAbstractItemView::clicked, [this] { raiseClick(); });
+    QObject::connect(view_, &QAbstractItemView::clicked, [this] { queueClick(); });
     QObject::connect(view_, &QAbstractItemView::doubleClicked, [this] { raiseDblClick(); });
 }
 
@@ -327,9 +343,47 @@ void FileList::setListIndex(int row) {
     view_->setCurrentIndex(model_->index(row, 0));
 }
 
+// The Click runs once the input that selected has been handled, so that its preview
+// sees the keys and clicks that come next, and a burst of them gives one Click.
+void FileList::queueClick() {
+    view_->stopTypeAhead();
+    if (clickQueued_) return;
+    clickQueued_ = true;
+    QMetaObject::invokeMethod(
+        view_,
+        [this] {
+            clickQueued_ = false;
+            raiseClick();
+        },
+        Qt::QueuedConnection);
+}
+
 void FileList::raiseClick() {
     view_->stopTypeAhead();
-    if (click_ && !FileName().isEmpty()) trapErrors(click_);
+    if (!click_ || FileName().isEmpty()) return;
+    const int click = ++clicks_;
+    superseded_ = false;
+    trapErrors(click_);
+    if (!superseded_) return;
+    // After the input that cut it short (already queued), unless that selected anew.
+    QMetaObject::invokeMethod(
+        view_,
+        [this, click] {
+            if (clicks_ == click && !clickQueued_ && !view_->typeAheadPending()) raiseClick();
+        },
+        Qt::QueuedConnection);
+}
+
+Supersedes FileList::newerSelection() {
+    return [this](const QWidget& target, const QEvent& event) {
+        const bool here = &target == view_ || &target == view_->viewport();
+        const bool selects = event.type() == QEvent::KeyPress
+                                 ? isMovingKey(static_cast<const QKeyEvent&>(event))
+                                 : event.type() == QEvent::MouseButtonPress ||
+                                       event.type() == QEvent::MouseButtonDblClick;
+        if (here && selects) superseded_ = true;
+        return here && selects;
+    };
 }
 
 void FileList::raiseDblClick() {
@@ -340,7 +394,7 @@ void FileList::raiseDblClick() {
 // The match typed last is previewed before it is chosen; with nothing selected, Enter
 // presses the window's default button as elsewhere.
 void FileList::enterPressed() {
-    if (view_->typeAheadPending()) raiseClick();
+    if (view_->typeAheadPending() || clickQueued_) raiseClick();
     if (!FileName().isEmpty()) {
         raiseDblClick();
     } else if (CommandButton* button = form_.defaultButton()) {

@@ -8,6 +8,7 @@
 
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/user_input_hold.h"
 
 class QComboBox;
 class QListWidget;
@@ -81,11 +82,16 @@ public:
     void setListIndex(int row);
     void onClick(Handler handler) { click_ = std::move(handler); }
     void onDblClick(Handler handler) { dblClick_ = std::move(handler); }
+    // For the Click's preview: input that selects another file here (a key, typing, a
+    // click on a row) supersedes it. A Click cut short so comes again for the file
+    // selected, unless a newer Click or typing takes over.
+    Supersedes newerSelection();
 
 private:
     class View;
     class Names;
     void show(const QString& folder, QStringList names);
+    void queueClick();
     void raiseClick();
     void raiseDblClick();
     void enterPressed();
@@ -97,6 +103,9 @@ private:
     QString pattern_;
     Handler click_;
     Handler dblClick_;
+    int clicks_ = 0;  // Clicks raised so far
+    bool clickQueued_ = false;
+    bool superseded_ = false;
 };
 
 }  // namespace platform::forms

@@ -23,8 +23,9 @@ std::atomic<std::int32_t> lastHandle{0};
 // and so does the input of assistive tools.
 class DecodeWait {
 public:
-    explicit DecodeWait(TimerSchedule& timers)
+    explicit DecodeWait(TimerSchedule& timers, Supersedes supersedes = {})
         : hold_(timers),
+          userInput_(std::move(supersedes)),
           busy_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         if (busy_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     }
@@ -33,10 +34,13 @@ public:
     }
     DecodeWait(const DecodeWait&) = delete;
     DecodeWait& operator=(const DecodeWait&) = delete;
+    // Whether input that arrived meanwhile makes the decode stale.
+    bool isStale() const { return userInput_.superseded(); }
 
 private:
     TickHold hold_;
     InputHold input_;
+    UserInputHold userInput_;
     bool busy_;
 };
 
@@ -131,10 +135,14 @@ Picture fittedPicture(QImage decoded, QSize fitWithin, double ratio, int drawnAt
 
 }  // namespace
 
-Picture LoadPicture(TimerSchedule& timers, const QString& path, QSize fitWithin, double ratio) {
-    const DecodeWait wait(timers);
-    return fittedPicture(picture::loadPictureFile(path, devicePixels(fitWithin, ratio)), fitWithin,
-                         ratio, 1);
+Picture LoadPicture(TimerSchedule& timers, const QString& path, QSize fitWithin, double ratio,
+                    Supersedes supersedes) {
+    const bool cancellable = static_cast<bool>(supersedes);
+    const DecodeWait wait(timers, std::move(supersedes));
+    const auto isStale = [&wait] { return wait.isStale(); };
+    return fittedPicture(picture::loadPictureFile(path, devicePixels(fitWithin, ratio),
+                                                  cancellable ? isStale : std::function<bool()>()),
+                         fitWithin, ratio, 1);
 }
 
 Picture LoadOwnPicture(TimerSchedule& timers, const QString& path, QSize fitWithin, double ratio,

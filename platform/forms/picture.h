@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/forms/user_input_hold.h"
+
 namespace platform::forms {
 
 class TimerSchedule;
@@ -67,9 +69,12 @@ bool suitsRatio(QSize pixels, QSize logical, double ratio);
 // `ratio` device pixels to the pixel it is then decoded at that size times `ratio` and held
 // for that ratio. A picture that fits keeps its own size, one pixel to the logical pixel.
 // The file is decoded in a confined helper process; meanwhile windows repaint, but no other
-// handler or tick of `timers` runs.
+// handler or tick of `timers` runs: input waits for the decode's end. A preview that newer
+// input may make stale gives `supersedes`: as soon as input for which it holds arrives, the
+// decode is ended and picture::PictureDecodeCancelled is thrown (trapErrors() shows no box
+// for it).
 Picture LoadPicture(TimerSchedule& timers, const QString& path, QSize fitWithin = {},
-                    double ratio = 1);
+                    double ratio = 1, Supersedes supersedes = {});
 // The same for a picture that comes with the program, decoded in the program itself, whose
 // file holds `drawnAt` pixels to its logical pixel.
 Picture LoadOwnPicture(TimerSchedule& timers, const QString& path, QSize fitWithin = {},

@@ -222,10 +222,12 @@ void reapStragglers() {
     std::erase_if(stragglers, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
-void pumpPaintEvents() {
+// A caller that can cancel holds the user's input itself, and sees it arrive.
+void pumpPaintEvents(bool withUserInput) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app != nullptr && app->thread() == QThread::currentThread())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(withUserInput ? QEventLoop::AllEvents
+                                                      : QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace
@@ -347,7 +349,7 @@ void readReply(const HelperCommand& command, int replyFd, const ChildProcess& ch
         }
         if (!ended) ended = child.hasEnded();
         if (clock.elapsed() - lastPump >= kEventPumpMilliseconds) {
-            pumpPaintEvents();
+            pumpPaintEvents(command.cancelled != nullptr);
             lastPump = clock.elapsed();
             if (command.cancelled && command.cancelled()) {
                 run.cancelled = true;

@@ -30,6 +30,8 @@ struct HelperCommand {
     // order (see HelperProcess::order()), instead of the picture file.
     bool waitsForOrder = false;
     // Asked while the helper runs: true ends it at once (its decode is no longer wanted).
+    // Whoever sets it holds the user's input itself: the wait then handles user input
+    // too, so that the input that makes the decode stale reaches the caller at once.
     std::function<bool()> cancelled;
 };
 

@@ -3,12 +3,15 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/files/file_system.h"
+#include "platform/picture/picture_loader.h"
 #include "window_test_support.h"
 #include "windows/chooser_window.h"
 #include "windows/main_window.h"
@@ -71,8 +74,12 @@ struct Chooser {
         ASSERT_GE(row, 0) << name.toStdString();
         chooser().File1.setListIndex(static_cast<int>(row));
     }
-    // A click on the file selected, as the mouse gives it.
-    void clickSelected() { emit files().clicked(files().currentIndex()); }
+    // A click on the file selected, as the mouse gives it; its Click runs once the
+    // click has been handled.
+    void clickSelected() {
+        emit files().clicked(files().currentIndex());
+        spin();
+    }
 };
 
 }  // namespace
@@ -500,6 +507,7 @@ TEST(Chooser, KeyboardSelectionInTheFileListIsAClick) {
         for (const Key& k : keys) {
             SCOPED_TRACE(k.selected.toStdString());
             pressKey(files, k.key, k.text);
+            spin();
             EXPECT_EQ(dialog.txtPath.Text(), c.folder.filePath(k.selected));
             const QImage expected(c.folder.filePath(k.selected));
             EXPECT_EQ(dialog.Image1.picture().image().size(), expected.size());
@@ -533,11 +541,13 @@ TEST(Chooser, TabIntoTheFileListSelectsTheFirstFile) {
             activate(dialog);
             c.folders().setFocus();
             pressKey(c.folders(), Qt::Key_Tab);
+            spin();
             EXPECT_TRUE(c.files().hasFocus());
             EXPECT_EQ(dialog.File1.FileName(), test.files[0]);
             EXPECT_EQ(dialog.txtPath.Text(), c.folder.filePath(test.files[0]));
             EXPECT_EQ(dialog.Image1.picture().image().size(), QSize(410, 300));
             for (int k = 0; k < test.downs; ++k) pressKey(c.files(), Qt::Key_Down);
+            spin();
             EXPECT_EQ(dialog.Image1.picture().image().width(), test.loadedWidth);
             pressKey(c.files(), Qt::Key_Return);
             if (dialog.Visible()) dialog.cmdCancel_Click();
@@ -698,4 +708,74 @@ TEST(Chooser, FolderListScrollsToTheCurrentFolder) {
         EXPECT_TRUE(inSight("level14"));
         dialog.cmdCancel_Click();
     });
+}
+
+namespace {
+
+// Decodes that never end until a newer selection cuts them short: the fake helper sleeps.
+struct SleepingHelper {
+    SleepingHelper() {
+        platform::picture::PictureHelperSettings slow;
+        slow.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
+        slow.timeoutMilliseconds = 4000;
+        slow.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=sleep")};
+        platform::picture::setPictureHelperSettings(slow);
+    }
+    ~SleepingHelper() { wake(); }
+    static void wake() {
+        platform::picture::PictureHelperSettings built;
+        built.program = QStringLiteral(PARQUO_PICTURE_HELPER);
+        platform::picture::setPictureHelperSettings(built);
+    }
+};
+
+}  // namespace
+
+// Keys pressed in the file list while a preview decodes end that decode at once: the
+// newest selection is previewed, and Enter pressed meanwhile loads it, not the stale one.
+// A key that selects nothing new leaves the same file to be previewed after all.
+TEST(Chooser, NewerSelectionCutsAPreviewDecodeShort) {
+    struct Case {
+        const char* what;
+        QString first;
+        std::vector<int> keys;
+        int previewWidth, boardWidth;  // 0: the dialog stays
+    } cases[] = {
+        {"Down", "a.bmp", {Qt::Key_Down}, 420, 0},
+        {"Down on the last file", "b.bmp", {Qt::Key_Down}, 420, 0},
+        {"Down, then Enter", "a.bmp", {Qt::Key_Down, Qt::Key_Return}, 420, 420},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Chooser c;
+        c.picture("a.bmp", 410, 300);
+        c.picture("b.bmp", 420, 300);
+        MessageBoxAnswerer boxes;
+        double waited = 0;
+        c.choose([&](FrmPath& dialog) {
+            dialog.Dir1.setPath(c.folder.path());
+            c.files().setFocus();
+            const SleepingHelper sleeping;
+            QTimer::singleShot(100, [&] {
+                SleepingHelper::wake();  // the newer selection decodes for real
+                for (int key : test.keys) pressKey(c.files(), key);
+            });
+            QElapsedTimer clock;
+            clock.start();
+            c.select(test.first);
+            c.clickSelected();
+            waited = static_cast<double>(clock.elapsed());
+            EXPECT_TRUE(spinUntil([&] { return !dialog.Image1.picture().isEmpty(); }));
+            EXPECT_EQ(dialog.Image1.picture().image().width(), test.previewWidth);
+            EXPECT_EQ(dialog.txtPath.Text(), c.folder.filePath("b.bmp"));
+            spin(50);
+            if (dialog.Visible()) dialog.cmdCancel_Click();
+        });
+        EXPECT_LT(waited, 2000) << "the stale decode ran to its timeout";
+        EXPECT_TRUE(boxes.seen.empty());
+        if (test.boardWidth != 0)
+            EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), test.boardWidth);
+        else
+            EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 400);  // the default picture
+    }
 }

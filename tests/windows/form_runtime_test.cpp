@@ -100,7 +100,8 @@ TEST(FormRuntime, TimerNeverReentersWhileItsHandlerWaitsInAMessageBox) {
 }
 
 // A picture that takes its time to decode: windows repaint meanwhile, but no tick runs in
-// the middle of the handler that loads it; the one that fell due comes afterwards.
+// the middle of the handler that loads it; the one that fell due comes afterwards, and so
+// do keys typed meanwhile, in their order.
 TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
     platform::forms::TimerSchedule timers;
     platform::picture::PictureHelperSettings slow;
@@ -109,13 +110,18 @@ TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
     slow.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=sleep")};
     platform::picture::setPictureHelperSettings(slow);
     Window window;
+    platform::forms::TextBox text(window, {0, 0, 2000, 300});
     window.Show();
     spin(20);
     PaintCounter paints;
     window.client().installEventFilter(&paints);
     int ticks = 0;
     platform::forms::Timer timer(timers, 5, true, [&] { ++ticks; });
-    QTimer::singleShot(50, [&] { window.client().update(); });
+    QTimer::singleShot(50, [&] {
+        window.client().update();
+        pressKey(text.widget(), Qt::Key_A, "a");
+        pressKey(text.widget(), Qt::Key_B, "b");
+    });
     const auto error = [&]() -> std::string {
         try {
             platform::forms::LoadPicture(timers, QStringLiteral(PARQUO_TEST_JPEG));
@@ -126,10 +132,12 @@ TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
     }();
     EXPECT_NE(error.find("took too long"), std::string::npos) << error;
     EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(text.Text(), "");
     EXPECT_GE(paints.count, 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     spinUntil([&] { return ticks >= 1; });
     EXPECT_GE(ticks, 1);
+    EXPECT_TRUE(spinUntil([&] { return text.Text() == "ab"; })) << text.Text().toStdString();
     timer.setEnabled(false);
     platform::picture::PictureHelperSettings built;
     built.program = QStringLiteral(PARQUO_PICTURE_HELPER);
