@@ -194,6 +194,10 @@ HelperView viewOfChild() {
 }
 
 TEST(PictureHelper, RunsUnderSeccompWithNoNewPrivilegesNoEnvironmentAndOnlyItsPipes) {
+    // No helper waits ahead meanwhile: the one looked at is the only child.
+    platform::picture::PictureHelperSettings noneAhead;
+    noneAhead.startAhead = false;
+    platform::picture::setPictureHelperSettings(noneAhead);
     for (const char* kind : {"jpeg", "emf"}) {
         SCOPED_TRACE(kind);
         int input[2];
@@ -223,6 +227,7 @@ TEST(PictureHelper, RunsUnderSeccompWithNoNewPrivilegesNoEnvironmentAndOnlyItsPi
         view.descriptors.sort();
         EXPECT_EQ(view.descriptors, expected) << view.descriptors.join(' ').toStdString();
     }
+    picture_test::useBuiltHelper();
 }
 
 }  // namespace
