@@ -7,8 +7,7 @@
 # Usage: tests/fuzz/run-fuzz.sh SECONDS [TARGET [BUILD_DIR]]
 #   TARGET: helper (all the helper does with a file's bytes, over the test pictures; the
 #   default), picture (the raster decoders and header readers), wmf and emf (the metafile
-#   player), reply (the program's reader of the helper's reply) or svg (the old clean-up of
-#   libwmf's SVG).
+#   player) or reply (the program's reader of the helper's reply).
 # Needs: clang-14, libclang-rt-14-dev and the build's packages. Crashing inputs are written
 # to BUILD_DIR/artifacts; new interesting inputs to BUILD_DIR/corpus.
 #
@@ -25,8 +24,6 @@ mkdir -p "$build/corpus" "$build/artifacts" "$build/seeds"
 case "$target" in
 helper|picture)
     seeds="$pictures/good $pictures/bad $pictures/edge" ;;
-svg)
-    seeds="$root/tests/fuzz/seeds/svg" ;;
 reply)
     seeds="" ;;
 wmf|emf)

@@ -3,9 +3,7 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <array>
 #include <vector>
 
@@ -56,14 +54,11 @@ QString familyFor(const LogicalFont& font) {
 
 void prepareMetafileDrawing() {
     if (!preparedFonts().empty()) return;
-    // Bitmaps inside metafiles may be PNG or JPEG: Qt finds its image readers now.
+    // Bitmaps inside metafiles may be PNG or JPEG: Qt looks for its image readers now.
     QBuffer empty;
     empty.open(QIODevice::ReadOnly);
     QImageReader jpeg(&empty, "jpeg");
     jpeg.canRead();
-    QImageReader::supportedImageFormats();
-    QImage scratch(8, 8, QImage::Format_RGB32);
-    QPainter painter(&scratch);
     for (const QString& family : {kSans, kSerif, kMono, kSymbol}) {
         for (const int style : {0, 1, 2, 3}) {
             QFont font(family);
@@ -71,8 +66,7 @@ void prepareMetafileDrawing() {
             font.setItalic(style & 2);
             font.setStyleStrategy(QFont::NoFontMerging);
             font.setPixelSize(12);
-            painter.setFont(font);
-            painter.drawText(0, 8, QStringLiteral("Ag"));
+            QFontMetricsF(font).height();  // opens the font's file
             preparedFonts().push_back(font);
         }
     }
