@@ -1,31 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// libFuzzer target for the helper's EMF player: any input is drawn or refused, never more.
-#include <QGuiApplication>
-#include <cstddef>
-#include <cstdint>
-
-#include "platform/picture/helper/metafile_fonts.h"
-#include "platform/picture/helper/metafile_player.h"
-
-// fontconfig keeps what Qt's first font lookups allocate until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QGuiApplication app(*argc, *argv);  // fonts for the text records
-    platform::picture::prepareMetafileDrawing();
-    return 0;
-}
+// libFuzzer target for the helper's EMF player.
+#include "tests/fuzz/metafile_fuzzer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    try {
-        // Drawn small, as the chooser's preview does, so that a run tries many inputs.
-        platform::picture::drawMetafile(platform::picture::PictureKind::Emf, bytes, QSize(64, 48));
-    } catch (const platform::picture::MetafileDamaged&) {
-    } catch (const platform::picture::MetafileUnsupported&) {
-    } catch (const platform::picture::MetafileTooLarge&) {
-    }
-    return 0;
+    return fuzzMetafile(platform::picture::PictureKind::Emf, data, size);
 }

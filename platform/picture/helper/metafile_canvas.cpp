@@ -29,6 +29,8 @@ constexpr std::uint32_t kTextOpaque = 0x2, kTextClipped = 0x4;
 
 // The default font's em height in device units (Windows' System font at 96 dpi).
 constexpr double kDefaultFontHeight = 16;
+// More characters than any line of a picture holds: the rest of a longer text is left out.
+constexpr qsizetype kMaxTextCharacters = 4096;
 
 double millimetresPerUnit(MapMode mode) {
     switch (mode) {
@@ -584,8 +586,9 @@ void GdiCanvas::patternBlit(const QRectF& destination, std::uint32_t rop) {
     }
 }
 
-void GdiCanvas::text(QPointF reference, const QString& text, const std::vector<double>& dx,
+void GdiCanvas::text(QPointF reference, const QString& whole, const std::vector<double>& dx,
                      std::uint32_t options, const std::optional<QRectF>& rectangle) {
+    const QString text = whole.left(kMaxTextCharacters);
     const QTransform t = logicalToPicture();
     if (rectangle && (options & kTextOpaque)) {
         QPainterPath box;

@@ -79,8 +79,7 @@ int channel(std::uint32_t pixel, std::uint32_t mask) {
 
 QImage dibImage(const RecordBytes& header, const RecordBytes& bits) {
     const DibLayout dib = layoutOf(header);
-    if (dib.compression == kBiJpeg || dib.compression == kBiPng)
-        return QImage::fromData(bits.view());
+    if (dib.compression == kBiJpeg || dib.compression == kBiPng) return embeddedImage(bits.view());
     const qint64 rows = std::llabs(dib.height);
     if (!fitsPictureLimits(dib.width, rows)) throw MetafileDamaged{};
     const bool masked = dib.compression == kBiBitfields || dib.compression == kBiAlphaBitfields;
@@ -138,6 +137,16 @@ QImage dibImage(const RecordBytes& header, const RecordBytes& bits) {
         }
     }
     return image;
+}
+
+QImage embeddedImage(QByteArrayView file) {
+    const char* format = file.startsWith("\x89PNG")        ? "png"
+                         : file.startsWith("\xFF\xD8\xFF") ? "jpeg"
+                         : file.startsWith("GIF8")         ? "gif"
+                         : file.startsWith("BM")           ? "bmp"
+                                                           : nullptr;
+    if (format == nullptr) return {};
+    return QImage::fromData(file, format);
 }
 
 QImage packedDibImage(const RecordBytes& packed) {

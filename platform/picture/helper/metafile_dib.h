@@ -13,6 +13,11 @@ namespace platform::picture {
 // the pixels claimed are not there.
 QImage dibImage(const RecordBytes& header, const RecordBytes& bits);
 
+// A PNG, JPEG, GIF or BMP file inside a record, told by its first bytes; a null picture for
+// any other kind. Only readers loaded before confinement are used, so that the picture
+// does not depend on what the helper may still open.
+QImage embeddedImage(QByteArrayView file);
+
 // A packed bitmap: header, colour table and pixels one after the other.
 QImage packedDibImage(const RecordBytes& packed);
 

@@ -8,6 +8,7 @@
 #include <QtMath>
 #include <cmath>
 
+#include "platform/picture/helper/metafile_dib.h"
 #include "platform/picture/helper/metafile_fonts.h"
 #include "platform/picture/helper/metafile_player.h"
 
@@ -266,27 +267,58 @@ QPainterPath regionNode(const RecordBytes& d, qsizetype& at, int depth) {
     }
 }
 
+// An EMF+ bitmap (from its type field on): a compressed file, or rows of pixels in one of
+// GDI+'s formats, with a palette for the indexed ones.
 QImage pixelImage(const RecordBytes& d) {
+    constexpr std::uint32_t kIndexed = 0x00010000, kAlpha = 0x00040000, kPremultiplied = 0x00080000;
+    constexpr std::uint32_t kGrey16 = 0x00101004, kRgb565 = 0x00021006, kArgb1555 = 0x00061007;
     const qint32 width = d.i32(4), height = d.i32(8), stride = d.i32(12);
     const std::uint32_t format = d.u32(16);
-    if (d.u32(20) == 1) return QImage::fromData(d.slice(24, d.size() - 24).view());
+    if (d.u32(20) == 1) return embeddedImage(d.slice(24, d.size() - 24).view());
     if (width <= 0 || height <= 0 || qint64{width} * height > (1 << 24) || stride <= 0) return {};
-    const int bytesPerPixel = (format >> 8) & 0xFF;
-    if (bytesPerPixel != 24 && bytesPerPixel != 32) return {};
-    if (qint64{stride} < qint64{width} * bytesPerPixel / 8) return {};
-    d.need(24, qint64{stride} * height);
-    const bool alpha = format == 0x0026200A || format == 0x000E200B;
-    QImage image(
-        width, height,
-        alpha ? (format == 0x000E200B ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32)
-              : QImage::Format_RGB32);
+    const int bits = (format >> 8) & 0xFF;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return {};
+    if (qint64{stride} * 8 < qint64{width} * bits) return {};
+    qsizetype at = 24;
+    std::vector<QRgb> palette;
+    if (format & kIndexed) {
+        const std::uint32_t count = d.u32(at + 4);
+        if (count > 256) return {};
+        for (std::uint32_t i = 0; i < count; ++i) palette.push_back(d.u32(at + 8 + 4 * i));
+        at += 8 + qsizetype{count} * 4;
+    }
+    d.need(at, qint64{stride} * height);
+    const bool alpha = (format & kAlpha) != 0;
+    QImage image(width, height,
+                 !alpha                      ? QImage::Format_RGB32
+                 : (format & kPremultiplied) ? QImage::Format_ARGB32_Premultiplied
+                                             : QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const qsizetype row = 24 + qsizetype{y} * stride;
+        const qsizetype row = at + qsizetype{y} * stride;
         for (int x = 0; x < width; ++x) {
-            const qsizetype p = row + qsizetype{x} * (bytesPerPixel / 8);
-            out[x] = qRgba(d.u8(p + 2), d.u8(p + 1), d.u8(p),
-                           bytesPerPixel == 32 && alpha ? d.u8(p + 3) : 255);
+            const qsizetype p = row + qsizetype{x} * bits / 8;
+            QRgb pixel = 0;
+            if (bits < 8 || (bits == 8 && (format & kIndexed))) {
+                const int shift = bits == 8 ? 0 : 8 - bits - (x * bits) % 8;
+                const std::uint32_t index = (d.u8(p) >> shift) & ((1u << bits) - 1);
+                pixel = index < palette.size() ? palette[index] : 0xFF000000u;
+            } else if (bits == 16) {
+                const std::uint32_t v = d.u16(p);
+                if (format == kGrey16)
+                    pixel = qRgb(v >> 8, v >> 8, v >> 8);
+                else if (format == kRgb565)
+                    pixel =
+                        qRgb((v >> 11) * 255 / 31, ((v >> 5) & 63) * 255 / 63, (v & 31) * 255 / 31);
+                else
+                    pixel =
+                        qRgba(((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31,
+                              (v & 31) * 255 / 31, format == kArgb1555 && !(v & 0x8000) ? 0 : 255);
+            } else {
+                pixel = qRgba(d.u8(p + 2), d.u8(p + 1), d.u8(p),
+                              bits == 32 && alpha ? d.u8(p + 3) : 255);
+            }
+            out[x] = alpha ? pixel : (pixel | 0xFF000000u);
         }
     }
     return image;
@@ -495,8 +527,10 @@ void EmfPlusPlayer::object(std::uint16_t flags, const RecordBytes& input) {
                     transform = matrixAt(d, at);
                     at += 24;
                 }
-                const QImage image = pixelImage(d.slice(at + 8, d.size() - at - 8));
-                QBrush qt(image.isNull() ? QImage(1, 1, QImage::Format_RGB32) : image);
+                // The image object (its version and type, then the bitmap); one the player
+                // cannot read fills nothing.
+                const QImage image = pixelImage(d.slice(at + 4, d.size() - at - 4));
+                QBrush qt = image.isNull() ? QBrush() : QBrush(image);
                 qt.setTransform(transform);
                 objects_[id] = qt;
             }
@@ -621,6 +655,18 @@ void EmfPlusPlayer::drawImage(int id, const QRectF& source, const QPolygonF& tar
     painter_.drawImage(source, *image, source);
 }
 
+QFont EmfPlusPlayer::layoutFont(const Font& font, double* shrink) const {
+    // Drawn in page units: the em size converted from the font's unit. Qt lays fonts out in
+    // whole pixels at small sizes, so the text is laid out large and scaled down.
+    constexpr double kLayoutSize = 100;
+    constexpr double kLargestEm = 1e6;
+    const double em = font.emSize * unitScale(font.unit) / unitScale(pageUnit_) / pageScale_;
+    *shrink = em > 0 && em < kLargestEm ? em / kLayoutSize : 0;
+    QFont qt = font.font;
+    qt.setPixelSize(int(kLayoutSize));
+    return qt;
+}
+
 void EmfPlusPlayer::drawString(std::uint16_t flags, const RecordBytes& d) {
     const auto* font = std::get_if<Font>(&objects_[flags & (kObjectSlots - 1)]);
     if (!font) return;
@@ -633,14 +679,9 @@ void EmfPlusPlayer::drawString(std::uint16_t flags, const RecordBytes& d) {
     StringFormat format;
     if (formatId < objects_.size())
         if (const auto* f = std::get_if<StringFormat>(&objects_[formatId])) format = *f;
-    QFont qt = font->font;
-    // Drawn in page units: the em size converted from the font's unit.
-    const double em = font->emSize * unitScale(font->unit) / unitScale(pageUnit_) / pageScale_;
-    if (!(em > 0) || em > 1e6) return;
-    // Qt lays fonts out in whole pixels at small sizes; draw at a large size and scale down.
-    constexpr double kLayoutSize = 100;
-    qt.setPixelSize(int(kLayoutSize));
-    const double shrink = em / kLayoutSize;
+    double shrink = 0;
+    const QFont qt = layoutFont(*font, &shrink);
+    if (shrink <= 0) return;
     painter_.setTransform(QTransform::fromScale(shrink, shrink) * toPicture());
     painter_.setFont(qt);
     painter_.setPen(QPen(colour, 0));
@@ -668,12 +709,9 @@ void EmfPlusPlayer::drawDriverString(std::uint16_t flags, const RecordBytes& d) 
     const QPolygonF positions = pointsF(d, 16 + qsizetype{count} * 2, count, 0);
     QTransform extra;
     if (matrixPresent) extra = matrixAt(d, 16 + qsizetype{count} * 10);
-    QFont qt = font->font;
-    const double em = font->emSize * unitScale(font->unit) / unitScale(pageUnit_) / pageScale_;
-    if (!(em > 0) || em > 1e6) return;
-    constexpr double kLayoutSize = 100;
-    qt.setPixelSize(int(kLayoutSize));
-    const double shrink = em / kLayoutSize;
+    double shrink = 0;
+    const QFont qt = layoutFont(*font, &shrink);
+    if (shrink <= 0) return;
     painter_.setFont(qt);
     painter_.setPen(QPen(colour, 0));
     const QFontMetricsF metrics(qt);

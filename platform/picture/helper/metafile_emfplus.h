@@ -62,6 +62,9 @@ private:
     void stroke(const QPainterPath& shape, int penId);
     void setClip(const std::optional<QPainterPath>& shape, int mode);
     void applyClip();
+    // The font at the size its text is laid out at, and the scale from that to page units
+    // (0 when the font's size is unusable).
+    QFont layoutFont(const Font& font, double* shrink) const;
     void drawString(std::uint16_t flags, const RecordBytes& data);
     void drawDriverString(std::uint16_t flags, const RecordBytes& data);
     void drawImage(int id, const QRectF& source, const QPolygonF& target);

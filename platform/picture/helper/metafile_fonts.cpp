@@ -54,11 +54,13 @@ QString familyFor(const LogicalFont& font) {
 
 void prepareMetafileDrawing() {
     if (!preparedFonts().empty()) return;
-    // Bitmaps inside metafiles may be PNG or JPEG: Qt looks for its image readers now.
-    QBuffer empty;
-    empty.open(QIODevice::ReadOnly);
-    QImageReader jpeg(&empty, "jpeg");
-    jpeg.canRead();
+    // Bitmaps inside metafiles may be JPEG or GIF files, whose readers are Qt's plugins.
+    for (const char* format : {"jpeg", "gif"}) {
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        QImageReader reader(&empty, format);
+        reader.canRead();
+    }
     for (const QString& family : {kSans, kSerif, kMono, kSymbol}) {
         for (const int style : {0, 1, 2, 3}) {
             QFont font(family);
