@@ -30,5 +30,7 @@ inline int fuzzMetafile(platform::picture::PictureKind kind, const std::uint8_t*
     } catch (const platform::picture::MetafileUnsupported&) {
     } catch (const platform::picture::MetafileTooLarge&) {
     }
+    // Qt trims its font cache on a timer; the helper draws one file, a fuzz run many.
+    QCoreApplication::processEvents();
     return 0;
 }
