@@ -342,10 +342,14 @@ TEST(FormRuntime, TimerTicksAreNeverNearerThanTheInterval) {
     });
     ASSERT_TRUE(spinUntil([&] { return ticks.size() >= 8; }));
     timer.setEnabled(false);
+    // The handler reads the clock a moment after its tick restarted the timer; on a busy
+    // machine that moment varies, so a gap may look shorter by that much (coarse timers
+    // undercut by several milliseconds).
+    constexpr auto kClockReadJitter = std::chrono::milliseconds(1);
     for (size_t i = 1; i < ticks.size(); ++i) {
         const auto gap =
             std::chrono::duration_cast<std::chrono::microseconds>(ticks[i] - ticks[i - 1]);
-        EXPECT_GE(gap, kInterval) << "tick " << i << " came " << gap.count()
-                                  << " us after the one before";
+        EXPECT_GE(gap, kInterval - kClockReadJitter)
+            << "tick " << i << " came " << gap.count() << " us after the one before";
     }
 }

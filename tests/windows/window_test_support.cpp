@@ -140,7 +140,10 @@ QScreen* screenNamed(const QString& name) {
 
 void activate(platform::forms::Form& form) {
     form.Show();
-    spin(20);
+    QWidget& window = form.window();
+    // Until the window system has made it the active window, and its Activate has run.
+    spinUntil([&] { return window.isActiveWindow(); }, 2000);
+    spin(0);
 }
 
 void pressKey(QWidget& widget, int key, const QString& text) {
