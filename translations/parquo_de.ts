@@ -455,5 +455,21 @@
         <source>is damaged: it holds a picture of %1 x %2 pixels, which has nothing to show.</source>
         <translation>ist beschädigt: Sie enthält ein Bild von %1 × %2 Pixeln, an dem nichts zu sehen ist.</translation>
     </message>
+    <message>
+        <source>holds a picture of %1 x %2 pixels stored in a way that needs more memory to decode than Parquo gives a picture.</source>
+        <translation>enthält ein Bild von %1 x %2 Pixeln, das so gespeichert ist, dass sein Dekodieren mehr Speicher braucht, als Parquo einem Bild gibt.</translation>
+    </message>
+    <message>
+        <source>is a %1-bit JPEG, which Parquo cannot show.</source>
+        <translation>ist ein %1-Bit-JPEG, das Parquo nicht anzeigen kann.</translation>
+    </message>
+    <message>
+        <source>is a lossless JPEG, which Parquo cannot show.</source>
+        <translation>ist ein verlustfreies JPEG, das Parquo nicht anzeigen kann.</translation>
+    </message>
+    <message>
+        <source>is a hierarchical JPEG, which Parquo cannot show.</source>
+        <translation>ist ein hierarchisches JPEG, das Parquo nicht anzeigen kann.</translation>
+    </message>
 </context>
 </TS>

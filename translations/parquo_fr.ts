@@ -455,5 +455,21 @@
         <source>is damaged: it holds a picture of %1 x %2 pixels, which has nothing to show.</source>
         <translation>est endommagé : il contient une image de %1 × %2 pixels, qui n’a rien à montrer.</translation>
     </message>
+    <message>
+        <source>holds a picture of %1 x %2 pixels stored in a way that needs more memory to decode than Parquo gives a picture.</source>
+        <translation>contient une image de %1 x %2 pixels enregistrée d’une façon dont le décodage demande plus de mémoire que Parquo n’en accorde à une image.</translation>
+    </message>
+    <message>
+        <source>is a %1-bit JPEG, which Parquo cannot show.</source>
+        <translation>est un JPEG en %1 bits, que Parquo ne peut pas afficher.</translation>
+    </message>
+    <message>
+        <source>is a lossless JPEG, which Parquo cannot show.</source>
+        <translation>est un JPEG sans perte, que Parquo ne peut pas afficher.</translation>
+    </message>
+    <message>
+        <source>is a hierarchical JPEG, which Parquo cannot show.</source>
+        <translation>est un JPEG hiérarchique, que Parquo ne peut pas afficher.</translation>
+    </message>
 </context>
 </TS>
