@@ -161,9 +161,10 @@ TEST(GoodPictures, EveryFileLoadsAtItsSize) {
     }
 }
 
-// Where the kernel has no Landlock the helper opens no file once confined: everything it
-// draws with (fonts included) is loaded before, so every picture comes out the same.
-TEST(GoodPictures, EveryFileLooksTheSameWithoutLandlock) {
+// Every picture is drawn the same each time; and where the kernel has no Landlock the
+// helper opens no file once confined: everything it draws with (fonts included) is
+// loaded before, so every picture comes out the same.
+TEST(GoodPictures, EveryFileLooksTheSameEachTimeAndWithoutLandlock) {
     platform::picture::PictureHelperSettings withLandlock;
     withLandlock.program = QStringLiteral(PARQUO_PICTURE_HELPER);
     platform::picture::PictureHelperSettings withoutLandlock = withLandlock;
@@ -174,9 +175,8 @@ TEST(GoodPictures, EveryFileLooksTheSameWithoutLandlock) {
             platform::picture::setPictureHelperSettings(withLandlock);
             const QImage held = loadPictureFile(testPicture("good/" + file));
             platform::picture::setPictureHelperSettings(withLandlock);  // decoded afresh
-            // One EMF's drawing differs from run to run in an optimised build (the metafile
-            // player's fault); only a repeatable drawing can be compared.
-            if (loadPictureFile(testPicture("good/" + file)) != held) continue;
+            // A drawing that is not repeatable reads memory it never set.
+            ASSERT_EQ(loadPictureFile(testPicture("good/" + file)), held) << "not repeatable";
             platform::picture::setPictureHelperSettings(withoutLandlock);
             EXPECT_EQ(loadPictureFile(testPicture("good/" + file)), held);
         } catch (const platform::RuntimeError& error) {
