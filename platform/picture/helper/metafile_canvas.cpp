@@ -31,6 +31,10 @@ constexpr std::uint32_t kTextOpaque = 0x2, kTextClipped = 0x4;
 constexpr double kDefaultFontHeight = 16;
 // More characters than any line of a picture holds: the rest of a longer text is left out.
 constexpr qsizetype kMaxTextCharacters = 4096;
+// Letters larger than this in the picture (em height, or width when stretched) are left
+// out: Qt would ask for gigabytes of glyph images.
+constexpr double kMaxGlyphPixels = 8192;
+constexpr int kMaxStretchPercent = 1000;
 
 double millimetresPerUnit(MapMode mode) {
     switch (mode) {
@@ -610,13 +614,14 @@ void GdiCanvas::text(QPointF reference, const QString& whole, const std::vector<
         const QFontMetricsF unit(font);
         em *= 100 / std::max(1.0, unit.ascent() + unit.descent());
     }
-    if (em < 0.05) return;
+    if (!(em >= 0.05 && em <= kMaxGlyphPixels)) return;
     font.setPointSizeF(em * 72.0 / 96.0);
     if (logical.width > 0) {
         const double wanted = logical.width * scale.x();
         const double natural = QFontMetricsF(font).averageCharWidth();
         if (natural > 0)
-            font.setStretch(std::clamp(int(std::lround(100 * wanted / natural)), 1, 4000));
+            font.setStretch(
+                std::clamp(int(std::lround(100 * wanted / natural)), 1, kMaxStretchPercent));
     }
     const QFontMetricsF metrics(font);
 

@@ -20,6 +20,10 @@ constexpr int kObjectSlots = 64;
 constexpr int kMaxRegionDepth = 32;
 constexpr int kMaxNestedMetafiles = 2;
 constexpr std::uint32_t kMaxObjectBytes = 64u << 20;
+// Text whose letters would come out larger than this in the picture, along either axis, or
+// squeezed flatter than the ratio, is left out: Qt would ask for gigabytes of glyph images.
+constexpr double kMaxGlyphPixels = 8192;
+constexpr double kMaxGlyphSqueeze = 1000;
 
 enum Type : std::uint16_t {
     Header = 0x4001,
@@ -154,6 +158,14 @@ QTransform matrixAt(const RecordBytes& d, qsizetype at) {
     for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
         if (!std::isfinite(v) || std::abs(v) > 1e9) return {};
     return t;
+}
+
+// Whether letters of `emPixels` under `transform` stay within a drawable size.
+bool drawableText(double emPixels, const QTransform& transform) {
+    const double x = std::hypot(transform.m11(), transform.m12()) * emPixels;
+    const double y = std::hypot(transform.m21(), transform.m22()) * emPixels;
+    return std::isfinite(x) && std::isfinite(y) && std::max(x, y) <= kMaxGlyphPixels &&
+           std::max(x, y) <= kMaxGlyphSqueeze * std::max(std::min(x, y), 1e-9);
 }
 
 // A cardinal spline through the points, as Bezier segments.
@@ -682,7 +694,9 @@ void EmfPlusPlayer::drawString(std::uint16_t flags, const RecordBytes& d) {
     double shrink = 0;
     const QFont qt = layoutFont(*font, &shrink);
     if (shrink <= 0) return;
-    painter_.setTransform(QTransform::fromScale(shrink, shrink) * toPicture());
+    const QTransform place = QTransform::fromScale(shrink, shrink) * toPicture();
+    if (!drawableText(qt.pixelSize(), place)) return;
+    painter_.setTransform(place);
     painter_.setFont(qt);
     painter_.setPen(QPen(colour, 0));
     const QRectF box(layout.topLeft() / shrink, layout.size() / shrink);
@@ -718,8 +732,10 @@ void EmfPlusPlayer::drawDriverString(std::uint16_t flags, const RecordBytes& d) 
     QPointF pen = positions.isEmpty() ? QPointF() : positions[0];
     for (std::uint32_t i = 0; i < count; ++i) {
         const QPointF at = (options & 4) ? pen : positions[i];
-        painter_.setTransform(QTransform::fromScale(shrink, shrink) *
-                              QTransform::fromTranslate(at.x(), at.y()) * extra * toPicture());
+        const QTransform place = QTransform::fromScale(shrink, shrink) *
+                                 QTransform::fromTranslate(at.x(), at.y()) * extra * toPicture();
+        if (!drawableText(qt.pixelSize(), place)) return;
+        painter_.setTransform(place);
         if (options & 1) {
             const QChar c(d.u16(16 + 2 * i));
             painter_.drawText(QPointF(0, 0), QString(c));
