@@ -648,7 +648,7 @@ void GdiCanvas::text(QPointF reference, const QString& whole, const std::vector<
     // The world transform may turn the text; the mapping mode's flips never do.
     const double turn = qRadiansToDegrees(std::atan2(dc_.world.m12(), dc_.world.m11()));
     painter_.setTransform(QTransform::fromTranslate(origin.x(), origin.y())
-                              .rotate(-logical.escapement / 10.0 + turn));
+                              .rotate(-double(logical.escapement) / 10.0 + turn));
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (rectangle && (options & kTextClipped)) {
