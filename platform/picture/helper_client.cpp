@@ -174,6 +174,8 @@ QImage decodeInHelper(const HelperRequest& request, const QString& path) {
     HelperRun run;
     ReplyReader reply(command.replyBound);
     std::unique_ptr<HelperProcess> helper = takeSpare(settings);
+    // A preview while browsing is soon followed by the next one: its helper loads meanwhile.
+    if (request.isStale) startSpareHelper();
     if (helper && helper->order({kind, fitWithin}, request.fd, command.cpuSeconds)) {
         run = helper->finish(command, reply);
         // Ended before it said a word (killed while it waited): once more, on demand.

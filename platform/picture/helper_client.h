@@ -27,8 +27,9 @@ struct HelperRequest {
 // Decodes the picture of `request` in a confined helper: the one started ahead where it is
 // ready, else one started now. Throws RuntimeError naming `path` when the helper refuses
 // the file, fails, overruns a limit or answers more than it announced;
-// PictureDecodeCancelled when `isStale` said true while it ran. Afterwards, once the
-// program is idle, the next helper is started ahead.
+// PictureDecodeCancelled when `isStale` said true while it ran. The next helper is started
+// ahead once the program is idle, or at once for a request with `isStale` (browsing, where
+// the next preview may be asked for before this one ends).
 QImage decodeInHelper(const HelperRequest& request, const QString& path);
 
 // The CPU seconds a helper gets for a picture of `pixels` (0: unknown): `baseSeconds` up to
