@@ -109,7 +109,7 @@ TEST(AboutBox, OkHidesItAndTheCycleGoesOnUntilShownAgain) {
     whenModal([&] {
         FrmAbout& about = a.about();
         modal = about.isModalShowing();
-        spin(20);
+        spinUntil([&] { return about.Caption() == "About Parquo..."; });
         EXPECT_EQ(about.Caption(), "About Parquo...");
         about.cmdOK.widget().setFocus();
         pressKey(about.cmdOK.widget(), Qt::Key_Return);  // Enter acts as OK
@@ -126,7 +126,7 @@ TEST(AboutBox, OkHidesItAndTheCycleGoesOnUntilShownAgain) {
     about.setCaption("About Parquo");  // so that the next activation shows
     activate(main);
     whenModal([&] {
-        spin(20);
+        spinUntil([&] { return a.about().Caption() == "About Parquo..."; });
         EXPECT_EQ(a.about().Caption(), "About Parquo...");
         EXPECT_EQ(a.about().Phase().value(), 3);
         EXPECT_EQ(a.about().Picture1(1).Top(), 720);

@@ -133,7 +133,7 @@ TEST(Motion, CounterLabelsAreDrawnWithTheNewCountsWhileTheTileMoves) {
     ShownBoard board;
     FrmView& viewer = board.program.view();
     board.main.mnuFileViewPic_Click();
-    spin(50);
+    waitUntilActive(viewer);
     QWidget& view = board.program.tile(18).widget();
     QWidget& label = viewer.lblmoves.widget();
     PaintLog log;

@@ -171,7 +171,7 @@ TEST(Viewer, HideOrACloseRequestKeepsTheModeAndEnterPressesHide) {
     TestProgram program(&picture);
     FrmView& view = program.view();
     program.main().mnuFileViewPic_Click();
-    spin(50);
+    waitUntilActive(view);
     ASSERT_TRUE(view.Visible());
     EXPECT_EQ(view.Width(), 4890);  // the thumbnail layout ran on activation
     static_cast<QCheckBox&>(view.chkThumb.widget()).click();
@@ -182,7 +182,7 @@ TEST(Viewer, HideOrACloseRequestKeepsTheModeAndEnterPressesHide) {
     view.setWidth(5000);       // so that the next layout shows
     activate(program.main());  // where the command is chosen
     program.main().mnuFileViewPic_Click();
-    spin(50);
+    waitUntilActive(view);
     EXPECT_EQ(view.chkThumb.Value().value(), 0);
     EXPECT_EQ(view.Width(), 9900);
     pressKey(view.cmdhide.widget(), Qt::Key_Enter);  // the focus on Hide itself
@@ -210,7 +210,7 @@ TEST(Viewer, CountersFollowEverySlideHiddenOrShown) {
     main.Picture1_Click(18);  // hidden viewer
     EXPECT_EQ(labels(), "Total Moves: 1|Computer: 0|Player: 1");
     main.mnuFileViewPic_Click();
-    spin(20);
+    waitUntilActive(view);
     ASSERT_TRUE(view.Visible());
     main.mnuFileShuffle_Click();
     program.random.tiles = {13};  // beside the gap, which tile 18 left

@@ -138,12 +138,15 @@ QScreen* screenNamed(const QString& name) {
     return QGuiApplication::primaryScreen();
 }
 
-void activate(platform::forms::Form& form) {
-    form.Show();
+void waitUntilActive(platform::forms::Form& form) {
     QWidget& window = form.window();
-    // Until the window system has made it the active window, and its Activate has run.
     spinUntil([&] { return window.isActiveWindow(); }, 2000);
     spin(0);
+}
+
+void activate(platform::forms::Form& form) {
+    form.Show();
+    waitUntilActive(form);
 }
 
 void pressKey(QWidget& widget, int key, const QString& text) {

@@ -104,6 +104,8 @@ QScreen* screenNamed(const QString& name);
 // Shows the window and lets it become the active one. (The offscreen platform
 // activates a window that is shown again only after another one was active.)
 void activate(platform::forms::Form& form);
+// Waits until a window just shown is the active one and its Activate has run.
+void waitUntilActive(platform::forms::Form& form);
 
 // Sends a key press and release to the widget, as the keyboard would; `text`
 // is what the key types, if anything.
