@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/picture/picture_loader.h"
+#include "tests/support/channel_difference.h"
 
 namespace picture_test {
 
@@ -126,17 +127,8 @@ double maskedDifference(const QImage& image, const QString& referencePath) {
 double worstChannelDifference(const QImage& actual, const QImage& expected) {
     EXPECT_EQ(actual.size(), expected.size());
     if (actual.size() != expected.size()) return 255;
-    double total[3] = {0, 0, 0};
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            total[0] += std::abs(qRed(a) - qRed(b));
-            total[1] += std::abs(qGreen(a) - qGreen(b));
-            total[2] += std::abs(qBlue(a) - qBlue(b));
-        }
-    }
-    return std::max({total[0], total[1], total[2]}) / (double(actual.width()) * actual.height());
+    const std::array<double, 3> means = meanChannelDifference(actual, expected);
+    return std::max({means[0], means[1], means[2]});
 }
 
 }  // namespace picture_test

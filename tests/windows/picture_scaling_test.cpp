@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tests/support/channel_difference.h"
 #include "window_test_support.h"
 #include "windows/chooser_window.h"
 #include "windows/main_window.h"
@@ -140,21 +141,10 @@ TEST(PictureScaling, TheViewsMatchALanczosReduction) {
                   0);
         const QImage reference = QImage(out).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(reference.size(), pixels.size());
-        double difference[3] = {};
-        for (int y = 0; y < pixels.height(); ++y) {
-            for (int x = 0; x < pixels.width(); ++x) {
-                const QRgb a = pixels.pixel(x, y);
-                const QRgb b = reference.pixel(x, y);
-                difference[0] += std::abs(qRed(a) - qRed(b));
-                difference[1] += std::abs(qGreen(a) - qGreen(b));
-                difference[2] += std::abs(qBlue(a) - qBlue(b));
-            }
-        }
-        const double count = double(pixels.width()) * pixels.height();
+        const std::array<double, 3> difference = meanChannelDifference(pixels, reference);
         const char* name = view == View::Thumbnail ? "thumbnail" : "preview";
-        RecordProperty(name, std::to_string(difference[0] / count) + " " +
-                                 std::to_string(difference[1] / count) + " " +
-                                 std::to_string(difference[2] / count));
-        for (double channel : difference) EXPECT_LE(channel / count, 1.0) << name;
+        RecordProperty(name, std::to_string(difference[0]) + " " + std::to_string(difference[1]) +
+                                 " " + std::to_string(difference[2]));
+        for (double channel : difference) EXPECT_LE(channel, 1.0) << name;
     }
 }
