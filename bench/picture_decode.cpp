@@ -13,8 +13,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/picture/helper/helper_decode.h"
-#include "platform/picture/helper_client.h"
+#include "platform/picture/helper/client/helper_client.h"
+#include "platform/picture/helper/program/helper_decode.h"
 #include "platform/picture/picture_kind.h"
 #include "platform/picture/picture_loader.h"
 #include "windows/board_geometry.h"

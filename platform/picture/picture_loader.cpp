@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 
-#include "platform/picture/helper_client.h"
+#include "platform/picture/helper/client/helper_client.h"
 #include "platform/picture/metafile_header.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_file.h"

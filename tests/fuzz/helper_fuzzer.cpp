@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/picture/helper/helper_decode.h"
+#include "platform/picture/helper/program/helper_decode.h"
 #include "platform/picture/picture_limits.h"
 
 // fontconfig keeps what Qt's first font lookups allocate until the process ends.

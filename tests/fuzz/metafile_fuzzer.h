@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/picture/helper/metafile_fonts.h"
-#include "platform/picture/helper/metafile_player.h"
+#include "platform/picture/metafile/metafile_fonts.h"
+#include "platform/picture/metafile/metafile_player.h"
 
 // fontconfig keeps what Qt's first font lookups allocate until the process ends.
 extern "C" const char* __lsan_default_suppressions() {

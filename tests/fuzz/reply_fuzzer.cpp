@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/picture/helper_reply.h"
+#include "platform/picture/helper/protocol/helper_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView reply(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -3,7 +3,7 @@
 // folders, but no sockets, no new processes or programs, no writing and, where the kernel
 // has Landlock, no reading elsewhere. Tried in a child process, which it confines for good,
 // and in a stand-in decoder that the program starts as it starts the helper.
-#include "platform/picture/helper/confinement.h"
+#include "platform/picture/helper/confinement/confinement.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/picture/helper_process.h"
+#include "platform/picture/helper/client/helper_process.h"
 
 namespace {
 

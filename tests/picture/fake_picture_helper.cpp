@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/picture/helper/confinement.h"
+#include "platform/picture/helper/confinement/confinement.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The reply reader as the program drives it: the picture's rows read straight into the
 // picture, everything else fed, in pieces of any size.
-#include "platform/picture/helper_reply.h"
+#include "platform/picture/helper/protocol/helper_reply.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/picture/helper_process.h"
+#include "platform/picture/helper/client/helper_process.h"
 #include "platform/picture/picture_loader.h"
 #include "tests/picture/picture_test_support.h"
 #include "tests/support/runtime_errors.h"

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QThread>
 
-#include "platform/picture/helper_client.h"
+#include "platform/picture/helper/client/helper_client.h"
 #include "platform/picture/picture_loader.h"
 #include "tests/picture/picture_test_support.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/picture/system_call_filter.h"
+#include "platform/picture/helper/confinement/system_call_filter.h"
 
 #include <fcntl.h>
 #include <linux/prctl.h>

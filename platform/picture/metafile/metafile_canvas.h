@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/picture/helper/metafile_fonts.h"
+#include "platform/picture/metafile/metafile_fonts.h"
 
 namespace platform::picture {
 

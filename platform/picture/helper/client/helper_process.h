@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/picture/helper_reply.h"
+#include "platform/picture/helper/protocol/helper_reply.h"
 #include "platform/unique_fd.h"
 
 namespace platform::picture {

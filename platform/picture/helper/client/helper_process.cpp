@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/picture/helper_process.h"
+#include "platform/picture/helper/client/helper_process.h"
 
 #include <fcntl.h>
 #include <linux/seccomp.h>
@@ -24,9 +24,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/picture/landlock.h"
+#include "platform/picture/helper/confinement/landlock.h"
+#include "platform/picture/helper/confinement/system_call_filter.h"
 #include "platform/picture/sanitizer.h"
-#include "platform/picture/system_call_filter.h"
 #include "platform/unique_fd.h"
 
 namespace platform::picture {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/picture/helper/metafile_player.h"
+#include "platform/picture/metafile/metafile_player.h"
 
 #include <cmath>
 

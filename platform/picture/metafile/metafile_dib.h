@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "platform/picture/helper/metafile_bytes.h"
+#include "platform/picture/metafile/metafile_bytes.h"
 
 namespace platform::picture {
 

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QSize>
 
-#include "platform/picture/helper/metafile_bytes.h"
+#include "platform/picture/metafile/metafile_bytes.h"
 #include "platform/picture/picture_kind.h"
 
 namespace platform::picture {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/picture/helper_client.h"
+#include "platform/picture/helper/client/helper_client.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,8 +9,8 @@
 #include <csignal>
 #include <memory>
 
-#include "platform/picture/helper_process.h"
-#include "platform/picture/helper_reply.h"
+#include "platform/picture/helper/client/helper_process.h"
+#include "platform/picture/helper/protocol/helper_reply.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_limits.h"
 #include "platform/picture/picture_loader.h"

@@ -24,9 +24,9 @@
 #include <memory>
 #include <new>
 
-#include "platform/picture/helper/confinement.h"
-#include "platform/picture/helper/helper_decode.h"
-#include "platform/picture/helper_reply.h"
+#include "platform/picture/helper/confinement/confinement.h"
+#include "platform/picture/helper/program/helper_decode.h"
+#include "platform/picture/helper/protocol/helper_reply.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/picture_fit.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/picture/helper/metafile_emfplus.h"
+#include "platform/picture/metafile/metafile_emfplus.h"
 
 #include <QGlyphRun>
 #include <QLinearGradient>
@@ -8,9 +8,9 @@
 #include <QtMath>
 #include <cmath>
 
-#include "platform/picture/helper/metafile_dib.h"
-#include "platform/picture/helper/metafile_fonts.h"
-#include "platform/picture/helper/metafile_player.h"
+#include "platform/picture/metafile/metafile_dib.h"
+#include "platform/picture/metafile/metafile_fonts.h"
+#include "platform/picture/metafile/metafile_player.h"
 
 namespace platform::picture {
 namespace {

@@ -4,9 +4,9 @@
 #include <QPolygonF>
 #include <cmath>
 
-#include "platform/picture/helper/metafile_canvas.h"
-#include "platform/picture/helper/metafile_dib.h"
-#include "platform/picture/helper/metafile_player.h"
+#include "platform/picture/metafile/metafile_canvas.h"
+#include "platform/picture/metafile/metafile_dib.h"
+#include "platform/picture/metafile/metafile_player.h"
 #include "platform/picture/metafile_header.h"
 
 namespace platform::picture {

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/picture/helper/metafile_bytes.h"
+#include "platform/picture/metafile/metafile_bytes.h"
 
 namespace platform::picture {
 

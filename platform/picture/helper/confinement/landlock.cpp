@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/picture/landlock.h"
+#include "platform/picture/helper/confinement/landlock.h"
 
 #include <fcntl.h>
 #include <linux/landlock.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/picture/helper_reply.h"
+#include "platform/picture/helper/protocol/helper_reply.h"
 
 #include <algorithm>
 #include <cstdint>

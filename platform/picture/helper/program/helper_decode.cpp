@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/picture/helper/helper_decode.h"
+#include "platform/picture/helper/program/helper_decode.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <new>
 
 #include "platform/picture/colour_profile.h"
-#include "platform/picture/helper/metafile_fonts.h"
-#include "platform/picture/helper/metafile_player.h"
+#include "platform/picture/metafile/metafile_fonts.h"
+#include "platform/picture/metafile/metafile_player.h"
 #include "platform/picture/raster_decoder.h"
 
 namespace platform::picture {

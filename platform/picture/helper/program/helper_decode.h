@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QSize>
 
-#include "platform/picture/helper_reply.h"
+#include "platform/picture/helper/protocol/helper_reply.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_kind.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/picture/helper/confinement.h"
+#include "platform/picture/helper/confinement/confinement.h"
 
 #include <sys/prctl.h>
 
-#include "platform/picture/landlock.h"
-#include "platform/picture/system_call_filter.h"
+#include "platform/picture/helper/confinement/landlock.h"
+#include "platform/picture/helper/confinement/system_call_filter.h"
 
 namespace platform::picture {
 
