@@ -18,6 +18,7 @@
 #include "platform/picture/picture_kind.h"
 #include "platform/picture/picture_loader.h"
 #include "windows/board_geometry.h"
+#include "windows/chooser_window.h"
 
 namespace {
 
@@ -98,55 +99,57 @@ int main(int argc, char** argv) {
     for (const auto kind :
          {platform::picture::PictureKind::Jpeg, platform::picture::PictureKind::Emf})
         platform::picture::prepareDecoding(kind);
-    // As the board takes pictures on a full HD screen, and at their own size.
+    // The preview at the size the chooser decodes it to; OK as the board takes pictures on
+    // a full HD screen, and at their own size.
+    const QSize previewBound = FrmPath::previewDecodeBound();
     const QSize fullHd = board_geometry::pictureBound({QSize(1920, 1050), QSize(10, 30), 25, 90});
-    for (const QSize bound : {QSize(), fullHd}) {
+    const auto idleWithNothingKept = [&] {
         forgetKeptPicture(helper);
-        const QImage image = platform::picture::loadPictureFile(path, bound);
-        decodeHere(path, bound);  // warms the decoders and the file cache
+        idleUntilTheHelperWaits();
+    };
+    forgetKeptPicture(helper);
+    const QImage preview = platform::picture::loadPictureFile(path, previewBound);
+    decodeHere(path, previewBound);  // warms the decoders and the file cache
+    const double herePreview = medianMilliseconds(runs, [&] { decodeHere(path, previewBound); });
+    const double helperPreview = medianMilliseconds(
+        runs, [&] { platform::picture::loadPictureFile(path, previewBound); }, idleWithNothingKept);
+    const double onDemand = medianMilliseconds(runs, [&] {
+        forgetKeptPicture(QString());  // another helper setting: no helper waits ahead
+        forgetKeptPicture(helper);
+        platform::picture::loadPictureFile(path, previewBound);
+    });
+    std::printf("%s, median of %d runs, milliseconds\n", argv[2], runs);
+    std::printf(
+        "  preview (%d x %d):  in process %8.1f   confined helper %8.1f   (%.2f x)"
+        "   helper started on demand %8.1f\n",
+        preview.width(), preview.height(), herePreview, helperPreview, helperPreview / herePreview,
+        onDemand);
 
-        // Preview: one decode. OK: the clipper's and the viewer's loads.
-        const double herePreview = medianMilliseconds(runs, [&] { decodeHere(path, bound); });
+    for (const QSize bound : {QSize(), fullHd}) {
+        const QImage image = platform::picture::loadPictureFile(path, bound);
+        // OK: the clipper's and the viewer's loads, the second taking the first's decode.
+        const auto ok = [&] {
+            platform::picture::loadPictureFile(path, bound);
+            platform::picture::loadPictureFile(path, bound);
+        };
         const double hereOk = medianMilliseconds(runs, [&] {
             decodeHere(path, bound);
             decodeHere(path, bound);
         });
-        const double helperPreview = medianMilliseconds(
-            runs, [&] { platform::picture::loadPictureFile(path, bound); },
-            [&] {
-                forgetKeptPicture(helper);
-                idleUntilTheHelperWaits();
-            });
-        const double helperOkAfterPreview = medianMilliseconds(runs, [&] {
-            platform::picture::loadPictureFile(path, bound);
-            platform::picture::loadPictureFile(path, bound);
+        const double helperOkAfterPreview = medianMilliseconds(runs, ok, [&] {
+            idleWithNothingKept();
+            platform::picture::loadPictureFile(path, previewBound);
+            idleUntilTheHelperWaits();  // the player looks at the preview meanwhile
         });
-        const double helperOkTyped = medianMilliseconds(
-            runs,
-            [&] {
-                platform::picture::loadPictureFile(path, bound);
-                platform::picture::loadPictureFile(path, bound);
-            },
-            [&] {
-                forgetKeptPicture(helper);
-                idleUntilTheHelperWaits();
-            });
-        std::printf("%s as %d x %d (%s), median of %d runs, milliseconds\n", argv[2], image.width(),
-                    image.height(), bound.isEmpty() ? "its own size" : "fitted to a full HD screen",
-                    runs);
-        std::printf("  in process:      preview %8.1f   OK %8.1f\n", herePreview, hereOk);
-        std::printf("  confined helper: preview %8.1f   OK %8.1f after the preview, %8.1f typed\n",
-                    helperPreview, helperOkAfterPreview, helperOkTyped);
-        std::printf("  helper / in process, preview: %.2f x\n", helperPreview / herePreview);
-        const double onDemand = medianMilliseconds(runs, [&] {
-            forgetKeptPicture(QString());  // another helper setting: no helper waits ahead
-            forgetKeptPicture(helper);
-            platform::picture::loadPictureFile(path, bound);
-        });
-        std::printf("  helper started on demand: preview %8.1f\n", onDemand);
-        forgetKeptPicture(helper);
-        idleUntilTheHelperWaits();
-        std::printf("  helper waiting ahead: %s\n", spareMemory().constData());
+        const double helperOkTyped = medianMilliseconds(runs, ok, idleWithNothingKept);
+        std::printf(
+            "  OK (%d x %d, %s):  in process %8.1f   confined helper %8.1f after the "
+            "preview, %8.1f typed\n",
+            image.width(), image.height(),
+            bound.isEmpty() ? "its own size" : "fitted to a full HD screen", hereOk / 2,
+            helperOkAfterPreview, helperOkTyped);
     }
+    idleWithNothingKept();
+    std::printf("  helper waiting ahead: %s\n", spareMemory().constData());
     return 0;
 }

@@ -3,13 +3,14 @@
 # Picture decoding benchmark: the chooser's preview and OK for JPEGs of 100 x 75, 1920 x 1080
 # and 4032 x 3024 pixels (a phone's photo, made here with ImageMagick) and a typical EMF,
 # through the confined helper against decoding in the program's own process, and the
-# JPEGs against libjpeg's djpeg at the scale that libjpeg itself picks for the preview.
+# JPEGs against libjpeg's djpeg at the scale that libjpeg picks for a full HD board.
 #
 #   bench/picture_decode.sh [runs]        (default 11 runs of each)
 #
-# Targets for the preview (the helper started ahead while the program is idle):
-#   4032 x 3024 JPEG <= 1.15 x `djpeg -scale 1/2`; 1920 x 1080 <= 1.3 x `djpeg -scale 3/4`
-#   + 5 ms; 100 x 75 <= 6 ms; the EMF <= 1.3 x in process.
+# The preview is decoded to fit twice its box (370 x 258), OK to fit the board. Targets
+# for the preview (the helper started ahead while the program is idle): 4032 x 3024 JPEG
+# <= 1.15 x `djpeg -scale 1/2`; 1920 x 1080 <= 1.3 x `djpeg -scale 3/4` + 5 ms; 100 x 75
+# <= 6 ms; the EMF <= 1.3 x in process.
 # A photo fitted to the board is decoded by libjpeg at the smallest eighth of its size that
 # is at least twice the board's, then reduced by one Lanczos pass: the 12-megapixel photo so
 # fitted at most 1.3 x what Qt's decoder and scaling took (about 150 ms through the helper

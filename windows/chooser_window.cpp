@@ -6,6 +6,7 @@
 #include "platform/files/file_system.h"
 #include "platform/forms/message_box.h"
 #include "platform/forms/trap_errors.h"
+#include "platform/forms/twips.h"
 #include "windows/board_geometry.h"
 #include "windows/main_window.h"
 #include "windows/program_windows.h"
@@ -32,7 +33,7 @@ FrmPath::FrmPath(Forms& forms)
                board_geometry::kMostColumns, 4),
       lblWidth(*this, {5760, 2280, 2775, 495}),
       lblHeight(*this, {5760, 3840, 2775, 495}),
-      Image1(*this, {5760, 120, 2775, 1935}, platform::forms::PictureBox::Fit::Stretch),
+      Image1(*this, kPreviewDesign, platform::forms::PictureBox::Fit::Stretch),
       forms_(forms) {
     setCaption(tr("Choose a picture file:"));
     Label1.setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -101,13 +102,20 @@ QString FrmPath::chosenPath() const {
     return QDir(File1.Path()).absoluteFilePath(txtPath.Text());
 }
 
+// The preview is decoded at twice its box's size: enough for a Lanczos reduction to fill the
+// box with the picture stretched, from wide pictures to portrait photos, and far faster
+// than the board's size. OK decodes the board's picture on its own.
+QSize FrmPath::previewDecodeBound() {
+    return QSize(platform::forms::twipsToPixels(kPreviewDesign.width),
+                 platform::forms::twipsToPixels(kPreviewDesign.height)) *
+           kPreviewDecodeHeadroom;
+}
+
 void FrmPath::File1_Click() {
     composePath();
-    // At the board's size, so that OK on the same file takes this very decode.
     platform::forms::trapErrors([this] {
-        const FrmMain& main = forms_.frmMain();
         Image1.setPicture(platform::forms::LoadPicture(forms_.timers, txtPath.Text(),
-                                                       main.pictureBound(), main.devicePixelRatio(),
+                                                       previewDecodeBound(), devicePixelRatio(),
                                                        File1.newerSelection()));
     });
 }

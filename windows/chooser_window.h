@@ -41,6 +41,9 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
+    // The size, in logical pixels, that the preview's picture is decoded to fit.
+    static QSize previewDecodeBound();
+
 private:
     // The selected file's full path, written into txtPath.
     void composePath();
@@ -49,6 +52,9 @@ private:
     // The start folder is listed when the chooser first shows, not at start-up, and
     // the folder shown is listed afresh each time it shows again.
     void beforeShow() override;
+
+    static constexpr platform::forms::TwipsRect kPreviewDesign{5760, 120, 2775, 1935};
+    static constexpr int kPreviewDecodeHeadroom = 2;
 
     Forms& forms_;
 };

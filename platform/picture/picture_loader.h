@@ -21,7 +21,7 @@ namespace platform::picture {
 // than a non-empty `fitWithin` comes back scaled down to fit it, aspect kept. The last
 // picture decoded is kept while its file is unchanged (same file, size, modification and
 // change times, and the same `fitWithin`), so loading it again costs nothing and gives the
-// same image: the chooser's preview, OK, the clipper and the viewer share one decode.
+// same image: the clipper and the viewer share OK's decode.
 // `isStale` is asked while the helper decodes, every few milliseconds: when it says true the
 // helper is ended at once and PictureDecodeCancelled is thrown.
 QImage loadPictureFile(const QString& path, QSize fitWithin = {},

@@ -525,16 +525,16 @@ TEST(Chooser, KeyboardSelectionInTheFileListIsAClick) {
 // selected, whatever the path held before.
 TEST(Chooser, TabIntoTheFileListSelectsTheFirstFile) {
     struct Case {
-        QStringList files;  // widths 410, 420, 430...
+        QStringList files;  // widths 260, 270, 280...
         int downs;
         int loadedWidth;
-    } cases[] = {{{"only.bmp"}, 0, 410}, {{"a.bmp", "b.bmp", "c.bmp"}, 1, 420}};
+    } cases[] = {{{"only.bmp"}, 0, 260}, {{"a.bmp", "b.bmp", "c.bmp"}, 1, 270}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.files.join(' ').toStdString());
         Chooser c;
         for (int k = 0; k < test.files.size(); ++k)
-            c.picture(test.files[k], 400 + 10 * (k + 1), 300);
-        const QString typed = c.picture("typed.bmp", 499, 300);
+            c.picture(test.files[k], 250 + 10 * (k + 1), 200);
+        const QString typed = c.picture("typed.bmp", 349, 200);
         c.choose([&](FrmPath& dialog) {
             dialog.Dir1.setPath(c.folder.path());
             dialog.txtPath.setText(typed);
@@ -545,7 +545,7 @@ TEST(Chooser, TabIntoTheFileListSelectsTheFirstFile) {
             EXPECT_TRUE(c.files().hasFocus());
             EXPECT_EQ(dialog.File1.FileName(), test.files[0]);
             EXPECT_EQ(dialog.txtPath.Text(), c.folder.filePath(test.files[0]));
-            EXPECT_EQ(dialog.Image1.picture().image().size(), QSize(410, 300));
+            EXPECT_EQ(dialog.Image1.picture().image().size(), QSize(260, 200));
             for (int k = 0; k < test.downs; ++k) pressKey(c.files(), Qt::Key_Down);
             spin();
             EXPECT_EQ(dialog.Image1.picture().image().width(), test.loadedWidth);
@@ -561,8 +561,8 @@ TEST(Chooser, TabIntoTheFileListSelectsTheFirstFile) {
 TEST(Chooser, TypeAheadPreviewsOnceTypingPauses) {
     Chooser c;
     c.notAPicture("sea.gif");
-    c.picture("sun.bmp", 470, 300);
-    c.picture("sky.bmp", 480, 300);
+    c.picture("sun.bmp", 320, 200);
+    c.picture("sky.bmp", 330, 200);
     MessageBoxAnswerer boxes;
     c.choose([&](FrmPath& dialog) {
         dialog.Dir1.setPath(c.folder.path());
@@ -572,7 +572,7 @@ TEST(Chooser, TypeAheadPreviewsOnceTypingPauses) {
         EXPECT_EQ(dialog.File1.FileName(), "sun.bmp");
         EXPECT_EQ(dialog.txtPath.Text(), "");  // no Click yet
         EXPECT_TRUE(spinUntil([&] { return !dialog.Image1.picture().isEmpty(); }));
-        EXPECT_EQ(dialog.Image1.picture().image().size(), QSize(470, 300));
+        EXPECT_EQ(dialog.Image1.picture().image().size(), QSize(320, 200));
         EXPECT_TRUE(boxes.seen.empty());
 
         spin(QApplication::keyboardInputInterval() + 50);  // a name typed afresh
@@ -589,7 +589,7 @@ TEST(Chooser, TypeAheadPreviewsOnceTypingPauses) {
         if (dialog.Visible()) dialog.cmdCancel_Click();
     });
     EXPECT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 480);
+    EXPECT_EQ(c.main().PictureClip1.widthPixels().value(), 330);
 }
 
 // Files added while the chooser was hidden, or since the folder was opened, are listed
@@ -741,15 +741,15 @@ TEST(Chooser, NewerSelectionCutsAPreviewDecodeShort) {
         std::vector<int> keys;
         int previewWidth, boardWidth;  // 0: the dialog stays
     } cases[] = {
-        {"Down", "a.bmp", {Qt::Key_Down}, 420, 0},
-        {"Down on the last file", "b.bmp", {Qt::Key_Down}, 420, 0},
-        {"Down, then Enter", "a.bmp", {Qt::Key_Down, Qt::Key_Return}, 420, 420},
+        {"Down", "a.bmp", {Qt::Key_Down}, 270, 0},
+        {"Down on the last file", "b.bmp", {Qt::Key_Down}, 270, 0},
+        {"Down, then Enter", "a.bmp", {Qt::Key_Down, Qt::Key_Return}, 270, 270},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         Chooser c;
-        c.picture("a.bmp", 410, 300);
-        c.picture("b.bmp", 420, 300);
+        c.picture("a.bmp", 260, 200);
+        c.picture("b.bmp", 270, 200);
         MessageBoxAnswerer boxes;
         double waited = 0;
         c.choose([&](FrmPath& dialog) {

@@ -243,7 +243,9 @@ TEST(HiDpi, SeamsAreWholeDevicePixelsBetweenTilesOfWholeDevicePixels) {
     }
 }
 
-TEST(HiDpi, ThePreviewAndTheBoardShareOneDecode) {
+// The preview is decoded for its box's device pixels, with room for a clean reduction to
+// them, not at the board's size; OK decodes the board's picture on its own.
+TEST(HiDpi, ThePreviewIsDecodedForItsBoxAndTheBoardOnItsOwn) {
     OnTheLaptop laptop;
     const QString path = laptop.folder.filePath("photo.bmp");
     writePicture(path, patternImage(2400, 1800));
@@ -252,10 +254,20 @@ TEST(HiDpi, ThePreviewAndTheBoardShareOneDecode) {
     chooser.File1.setListIndex(0);  // the only file
     ASSERT_EQ(chooser.File1.FileName(), "photo.bmp");
     chooser.File1_Click();
-    const QImage& preview = chooser.Image1.picture().image();
-    ASSERT_FALSE(preview.isNull());
-    // OK takes the board's picture: the very pixels the preview was decoded to.
+    const platform::forms::Picture& preview = chooser.Image1.picture();
+    ASSERT_FALSE(preview.isEmpty());
+    const double ratio = laptop.main().devicePixelRatio();
+    const QSize box = chooser.Image1.widget().size() * ratio;
+    const QSize pixels = preview.image().size();
+    EXPECT_GE(pixels.width(), box.width());
+    EXPECT_GE(pixels.height(), box.height());
+    EXPECT_LE(pixels.width(), 2 * box.width() + 1);
+    EXPECT_LE(pixels.height(), 2 * box.height() + 1);
+    EXPECT_EQ(preview.devicePixelRatio(), ratio);
+
     const platform::forms::Picture board = laptop.main().boardPicture(path);
-    EXPECT_EQ(board.image().constBits(), preview.constBits());
-    EXPECT_EQ(board.devicePixelRatio(), laptop.main().devicePixelRatio());
+    const QSize bound = laptop.main().pictureBound();
+    EXPECT_TRUE(board.widthPixels() == bound.width() || board.heightPixels() == bound.height());
+    EXPECT_GT(board.image().width(), pixels.width());
+    EXPECT_EQ(board.devicePixelRatio(), ratio);
 }
