@@ -283,7 +283,7 @@ def main():
               "tile 20 tells its slide (%r)" % last.get_description())
         check(wait_for(lambda: told in " | ".join(speech.since(mark))),
               "and a screen reader speaks it (%s)" % speech.since(mark))
-        time.sleep(0.3)
+        time.sleep(0.3)  # a quiet spell, in which no notice may come
         pump()
         check(not showing(notice), "no notice for a picture that no shuffle mixed")
         press(last)  # out again
@@ -321,7 +321,7 @@ def main():
         except GLib.Error as error:
             refusal = error.message
         check(refusal is not None, "a tile's action is refused while the chooser is up (%s)" % refusal)
-        time.sleep(0.2)
+        time.sleep(0.2)  # a quiet spell, in which the refused action may not slide it
         pump()
         check(nineteen.get_description() == before, "and the tile stays (%r)" % nineteen.get_description())
         for name in ("Width", "Height"):

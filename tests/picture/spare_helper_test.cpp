@@ -75,7 +75,7 @@ TEST(SpareHelper, WaitsConfinedAndAsleepThenDecodesOneFileOnly) {
     EXPECT_EQ(fields[3].toInt(), spare) << "its own session";
     EXPECT_TRUE(settlesAsleep(spare));
     const qint64 asleep = wakeUps(spare);
-    QThread::msleep(300);
+    QThread::msleep(300);  // a quiet spell, in which it must not wake
     EXPECT_EQ(wakeUps(spare), asleep) << "a waiting helper costs no wake-ups";
 
     // The next picture goes to it; it ends with that picture, and another takes its place.

@@ -101,7 +101,8 @@ TEST(AssistiveInput, AnActionDuringADecodeWaitsForItThenMeetsTheErrorBoxAsAClick
             EXPECT_EQ(press.refused, 0);
         }
         EXPECT_TRUE(readDuringTheDecode);
-        spin(20);
+        spin(20);  // a quiet spell: nothing more comes of the press, served or refused
+        EXPECT_EQ(press.served + press.refused, 1);
     }
     // Served once, after the decode without a box: the outside tile went home, once.
     EXPECT_EQ(program.main().Picture1(19).Left(), home - 1215);

@@ -575,14 +575,14 @@ TEST(Chooser, TypeAheadPreviewsOnceTypingPauses) {
         EXPECT_EQ(dialog.Image1.picture().image().size(), QSize(320, 200));
         EXPECT_TRUE(boxes.seen.empty());
 
-        spin(QApplication::keyboardInputInterval() + 50);  // a name typed afresh
+        spin(QApplication::keyboardInputInterval() + 50);  // the typing pause: a name afresh
         pressKey(c.files(), Qt::Key_S, "s");
         EXPECT_TRUE(spinUntil([&] { return !boxes.seen.empty(); }));
         ASSERT_EQ(boxes.seen.size(), 1u);
         EXPECT_TRUE(boxes.seen[0].text.contains("sea.gif")) << boxes.seen[0].text.toStdString();
 
         // Enter before the pause previews the match and loads it.
-        spin(QApplication::keyboardInputInterval() + 50);
+        spin(QApplication::keyboardInputInterval() + 50);  // the typing pause: a name afresh
         pressKey(c.files(), Qt::Key_S, "s");
         pressKey(c.files(), Qt::Key_K, "k");
         pressKey(c.files(), Qt::Key_Return);
@@ -768,7 +768,10 @@ TEST(Chooser, NewerSelectionCutsAPreviewDecodeShort) {
             EXPECT_TRUE(spinUntil([&] { return !dialog.Image1.picture().isEmpty(); }));
             EXPECT_EQ(dialog.Image1.picture().image().width(), test.previewWidth);
             EXPECT_EQ(dialog.txtPath.Text(), c.folder.filePath("b.bmp"));
-            spin(50);
+            if (test.boardWidth != 0)
+                waitFor([&] { return !dialog.Visible(); }, "OK by the Enter key");
+            else
+                spin(50);  // a quiet spell, in which nothing may close the dialog
             if (dialog.Visible()) dialog.cmdCancel_Click();
         });
         EXPECT_LT(waited, 2000) << "the stale decode ran to its timeout";

@@ -94,7 +94,7 @@ TEST(FormRuntime, TimerNeverReentersWhileItsHandlerWaitsInAMessageBox) {
     self = &timer;
     MessageBoxAnswerer answer;
     EXPECT_TRUE(spinUntil([&] { return !timer.Enabled(); })) << ticks << " ticks";
-    spin(50);  // room for a tick that would still come after the third
+    spin(50);  // a quiet spell: room for a tick that would still come after the third
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(ticks, 3);
 }
@@ -112,7 +112,7 @@ TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
     Window window;
     platform::forms::TextBox text(window, {0, 0, 2000, 300});
     window.Show();
-    spin(20);
+    waitUntilPainted(window.client());  // only paints during the decode are counted
     PaintCounter paints;
     window.client().installEventFilter(&paints);
     int ticks = 0;

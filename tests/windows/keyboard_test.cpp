@@ -151,8 +151,7 @@ TEST(Keyboard, KeysWithModifiersAndTheOpenMenuBarLeaveTheBoardAlone) {
     EXPECT_EQ(bar->activeAction(), bar->actions().at(1));  // Help
     EXPECT_EQ(play.state(), start);
     play.key(Qt::Key_Escape);
-    spin(10);
-    EXPECT_EQ(bar->activeAction(), nullptr);
+    waitFor([&] { return bar->activeAction() == nullptr; }, "the menu bar's closing by Escape");
     play.key(Qt::Key_Left);  // plays again
     EXPECT_EQ(play.labels(), "Total Moves: 1|Computer: 0|Player: 1");
 }
@@ -309,7 +308,7 @@ TEST(Keyboard, KeysTable) {
          [](Play& p) {
              whenModal([&p] {
                  QTest::keyClick(&p.program.chooser().window(), Qt::Key_Escape);
-                 spin(20);
+                 spin(20);  // a quiet spell: nothing may close it meanwhile
                  EXPECT_TRUE(p.program.chooser().Visible());
                  p.program.chooser().cmdCancel_Click();
              });

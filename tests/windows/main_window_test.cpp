@@ -204,8 +204,8 @@ TEST(MainWindow, FirstSizeIsTheSizeAfterARebuild) {
     const auto framed = [&] {
         return main.window().frameGeometry().size() != main.window().size();
     };
-    spinUntil(framed, 3000);
-    spin(100);  // the paint that follows the frame
+    waitFor(framed, "the window's frame", 3000);
+    waitUntilPainted(main.window());  // the paint that follows the frame
     const QSize first = main.window().size();
     EXPECT_EQ(main.window().frameGeometry().size(), QSize(500, 367));  // 7500 x 5500 twips
     whenModal([&] { program.chooser().cmdCancel_Click(); });

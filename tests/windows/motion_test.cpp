@@ -73,7 +73,7 @@ struct ShownBoard {
     FrmMain& main = program.main();
     ShownBoard() {
         activate(main);
-        spin(50);
+        waitUntilPainted(main.window());  // the log starts on a board already drawn
     }
 };
 
@@ -117,15 +117,14 @@ TEST(Motion, LayoutPlacesEveryTileWithoutDrawingUntilTheLoopPaints) {
     ShownBoard board;
     FrmMain& main = board.main;
     for (int tile : {18, 13, 12, 17}) main.Picture1_Click(tile);  // tiles off home
-    spin(20);
+    waitUntilPainted(main.window());  // their paints are done before the log starts
     PaintLog log;
     log.watch(main.client());
     for (int i = 0; i < 20; ++i) log.watch(board.program.tile(i).widget());
     const Paced paced(board.program);
     main.mnuFileView_Click();  // Quick Solve: a layout with no slide
     EXPECT_TRUE(log.paints.empty()) << log.paints.size() << " paints during the layout";
-    spinUntil([&] { return log.count(main.client()) >= 1; });
-    EXPECT_GE(log.count(main.client()), 1);
+    waitFor([&] { return log.count(main.client()) >= 1; }, "the loop's paint of the board");
     EXPECT_EQ(board.program.tile(18).Left(), 3645);  // home again
 }
 
@@ -165,7 +164,7 @@ TEST(Motion, AboutBoxRedrawsOnlyTheMovingFlag) {
     FrmAbout& about = program.forms.frmAbout();
     about.Timer1.setInterval(3600000);  // only the test's own ticks
     activate(about);
-    spin(50);
+    waitUntilPainted(about.window());
     PaintLog log;
     log.watch(about.Label1.widget());
     log.watch(about.Label3.widget());

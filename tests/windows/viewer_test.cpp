@@ -135,7 +135,7 @@ TEST(Viewer, OverflowFromTheCheckBoxOrActivationShowsTheErrorBoxAndGoesOn) {
     EXPECT_EQ(boxes.seen.size(), 2u);
     QEvent handedBack(QEvent::WindowActivate);  // as closing the box hands it back
     QApplication::sendEvent(&viewer.view.window(), &handedBack);
-    spin(50);
+    spin(50);  // a quiet spell, in which the box must not come back
     EXPECT_EQ(boxes.seen.size(), 2u) << "the error box must not come back by itself";
     EXPECT_TRUE(viewer.view.Visible());
     viewer.checkBox().click();  // back to the thumbnail, which fits
@@ -189,7 +189,8 @@ TEST(Viewer, HideOrACloseRequestKeepsTheModeAndEnterPressesHide) {
     EXPECT_FALSE(view.Visible());
     // A window manager may draw a close button all the same: it hides too.
     program.main().mnuFileViewPic_Click();
-    spin(50);
+    // Shown again right after it hid, it is not made active on the offscreen platform.
+    waitFor([&] { return view.window().isVisible(); }, "the viewer's showing");
     ASSERT_TRUE(view.Visible());
     view.window().close();
     EXPECT_FALSE(view.Visible());

@@ -67,6 +67,42 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+bool waitFor(const std::function<bool()>& done, const char* what, int timeoutMs) {
+    const bool held = spinUntil(done, timeoutMs);
+    if (!held) ADD_FAILURE() << what << " did not happen within " << timeoutMs << " ms";
+    return held;
+}
+
+namespace {
+// Sees the paints of a widget and of the widgets in it (a window's own paint is left out
+// where its controls cover it).
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget& widget) : widget_(widget) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() == QEvent::Paint && target->isWidgetType()) {
+            auto* painting = static_cast<QWidget*>(target);
+            painted |= painting == &widget_ || widget_.isAncestorOf(painting);
+        }
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+};
+}  // namespace
+
+void waitUntilPainted(QWidget& widget) {
+    PaintWatch watch(widget);
+    widget.update();
+    for (QWidget* inside : widget.findChildren<QWidget*>()) inside->update();
+    waitFor([&] { return watch.painted; }, "the paint asked for");
+}
+
 QImage patternImage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
@@ -140,7 +176,8 @@ QScreen* screenNamed(const QString& name) {
 
 void waitUntilActive(platform::forms::Form& form) {
     QWidget& window = form.window();
-    spinUntil([&] { return window.isActiveWindow(); }, 2000);
+    waitFor([&] { return window.isActiveWindow(); },
+            qPrintable(QStringLiteral("the activation of ") + window.windowTitle()), 5000);
     spin(0);
 }
 

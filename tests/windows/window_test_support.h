@@ -60,6 +60,12 @@ void whenModal(std::function<void()> action);
 void spin(int ms = 0);
 // Lets them run until `done` holds, for at most `timeoutMs`; whether it held.
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// The same, failing the test with "`what` did not happen" when `done` never held.
+bool waitFor(const std::function<bool()>& done, const char* what, int timeoutMs = 10000);
+// Asks for a paint of `widget` and of every widget in it and waits until they are drawn,
+// so that every paint asked for before is done too; fails the test when nothing is drawn
+// (a window never shown).
+void waitUntilPainted(QWidget& widget);
 
 // A picture of the given size in which every pixel tells where it is.
 QImage patternImage(int width, int height);
@@ -104,7 +110,8 @@ QScreen* screenNamed(const QString& name);
 // Shows the window and lets it become the active one. (The offscreen platform
 // activates a window that is shown again only after another one was active.)
 void activate(platform::forms::Form& form);
-// Waits until a window just shown is the active one and its Activate has run.
+// Waits until a window just shown is the active one and its Activate has run; fails the
+// test when it does not become active.
 void waitUntilActive(platform::forms::Form& form);
 
 // Sends a key press and release to the widget, as the keyboard would; `text`
