@@ -9,9 +9,9 @@
 
 using board::SlideDirection;
 
-class ArrowRule : public ::testing::Test, public BoardFixture {};
+class BoardArrowRule : public ::testing::Test, public BoardFixture {};
 
-TEST_F(ArrowRule, TakesTheTileOnTheGapsOppositeSideOutsideSlotIncluded) {
+TEST_F(BoardArrowRule, TakesTheTileOnTheGapsOppositeSideOutsideSlotIncluded) {
     using board::kDown;
     using board::kLeft;
     using board::kRight;
@@ -59,7 +59,7 @@ TEST_F(ArrowRule, TakesTheTileOnTheGapsOppositeSideOutsideSlotIncluded) {
     }
 }
 
-TEST_F(ArrowRule, NoBoardLaidOutHasNoTileToSlide) {
+TEST_F(BoardArrowRule, NoBoardLaidOutHasNoTileToSlide) {
     EXPECT_EQ(model.tileToSlide(board::kLeft).value(), -1);
     model.xx = 5;  // the size is known before any picture; the grid is still empty
     model.yy = 4;
@@ -67,7 +67,7 @@ TEST_F(ArrowRule, NoBoardLaidOutHasNoTileToSlide) {
     EXPECT_FALSE(model.solved());
 }
 
-TEST_F(ArrowRule, SolvedOnlyWhenEveryTileIsHome) {
+TEST_F(BoardArrowRule, SolvedOnlyWhenEveryTileIsHome) {
     layOut(5, 4, 80, 75, false);
     EXPECT_TRUE(model.solved());
     model.slide(19);  // the slide-out

@@ -3,7 +3,7 @@
 
 #include "board_fixture.h"
 
-class Shuffle : public ::testing::Test, public BoardFixture {
+class BoardShuffle : public ::testing::Test, public BoardFixture {
 protected:
     ScriptedRandom random;
 
@@ -15,7 +15,7 @@ protected:
     }
 };
 
-TEST_F(Shuffle, EndsAtTheBudgetWithTheComputersShare) {
+TEST_F(BoardShuffle, EndsAtTheBudgetWithTheComputersShare) {
     layOut(5, 4);
     model.startShuffle(random);
     EXPECT_EQ(random.seeds, 1);
@@ -28,7 +28,7 @@ TEST_F(Shuffle, EndsAtTheBudgetWithTheComputersShare) {
     EXPECT_EQ(gapCount(), 1);
 }
 
-TEST_F(Shuffle, FirstSlideAfterAWholeLayoutMovesTheBottomRightTile) {
+TEST_F(BoardShuffle, FirstSlideAfterAWholeLayoutMovesTheBottomRightTile) {
     model.SolveMode = platform::kTrue;
     layOut(5, 4);  // Quick Solve: every tile home
     model.SolveMode = platform::kFalse;
@@ -40,7 +40,7 @@ TEST_F(Shuffle, FirstSlideAfterAWholeLayoutMovesTheBottomRightTile) {
     EXPECT_EQ(screen.computer, "Computer: 1");
 }
 
-TEST_F(Shuffle, RestartingCountsAgainAndTakesThePlayersCount) {
+TEST_F(BoardShuffle, RestartingCountsAgainAndTakesThePlayersCount) {
     layOut(5, 4);
     model.slide(18);
     model.slide(17);
@@ -48,8 +48,10 @@ TEST_F(Shuffle, RestartingCountsAgainAndTakesThePlayersCount) {
     model.startShuffle(random);
     EXPECT_EQ(model.ShuffleBase().value(), 3);
     model.shuffleTick(random);
+    const int recorded = model.MoveCount().value();
     model.startShuffle(random);
     EXPECT_EQ(model.MoveR.value(), 0);
+    EXPECT_EQ(model.MoveCount().value(), recorded);  // the history is kept
     // A player's slide while the shuffle runs counts to the computer.
     const int computer = model.CompMoves().value();
     model.slide(movableTile(-1));
@@ -57,7 +59,7 @@ TEST_F(Shuffle, RestartingCountsAgainAndTakesThePlayersCount) {
     EXPECT_NE(model.CompMoves().value(), computer);
 }
 
-TEST_F(Shuffle, EndsWhenASmallerBoardShrinksTheBudgetBelowTheCount) {
+TEST_F(BoardShuffle, EndsWhenASmallerBoardShrinksTheBudgetBelowTheCount) {
     layOut(5, 4);
     model.startShuffle(random);
     model.MoveR = 500;
@@ -68,7 +70,7 @@ TEST_F(Shuffle, EndsWhenASmallerBoardShrinksTheBudgetBelowTheCount) {
     EXPECT_FALSE(model.Shuffling());
 }
 
-TEST_F(Shuffle, BeforeAnyBoardTheAttemptsFailUntilTheBudgetIsSpent) {
+TEST_F(BoardShuffle, BeforeAnyBoardTheAttemptsFailUntilTheBudgetIsSpent) {
     model.xx = 5;
     model.yy = 4;
     model.startShuffle(random);
@@ -76,13 +78,13 @@ TEST_F(Shuffle, BeforeAnyBoardTheAttemptsFailUntilTheBudgetIsSpent) {
     EXPECT_EQ(model.MoveR.value(), 800);
 }
 
-class Solve : public Shuffle {};
+class BoardSolve : public BoardShuffle {};
 
-TEST_F(Solve, PaceFollowsTheNumberOfTiles) {
+TEST_F(BoardSolve, PaceFollowsTheNumberOfTiles) {
     const struct {
         int columns, rows, interval;
-    } cases[] = {{7, 7, 200},  {10, 5, 120}, {8, 10, 80}, {11, 9, 80},
-                 {10, 10, 50}, {12, 10, 50}, {2, 2, 200}};
+    } cases[] = {{7, 7, 200}, {10, 5, 120}, {11, 7, 120}, {8, 10, 80}, {10, 8, 80},
+                 {11, 9, 80}, {10, 10, 50}, {12, 10, 50}, {2, 2, 200}};
     for (const auto& c : cases) {
         model.xx = c.columns;
         model.yy = c.rows;
@@ -90,7 +92,7 @@ TEST_F(Solve, PaceFollowsTheNumberOfTiles) {
     }
 }
 
-TEST_F(Solve, EmptyHistoryStartsNothing) {
+TEST_F(BoardSolve, EmptyHistoryStartsNothing) {
     layOut(5, 4);
     EXPECT_FALSE(model.startSolve());
     EXPECT_FALSE(model.SolveMode);
@@ -98,7 +100,7 @@ TEST_F(Solve, EmptyHistoryStartsNothing) {
 
 // The worked 3 x 2 example: the player moves a and b, a shuffle leaves c, d, e,
 // the player moves f; the replay takes them back newest first.
-TEST_F(Solve, ReplaysTheHistoryBackwardsSplittingComputerAndPlayer) {
+TEST_F(BoardSolve, ReplaysTheHistoryBackwardsSplittingComputerAndPlayer) {
     layOut(3, 2);  // gap at (3, 2); tiles 0 1 2 / 3 4 [ ] 5 outside
     random.boardTiles = 6;
     std::vector<int> moved;
@@ -144,7 +146,7 @@ TEST_F(Solve, ReplaysTheHistoryBackwardsSplittingComputerAndPlayer) {
     EXPECT_EQ(gapCode(), 3 * 5 + 3 - 5);  // back where the layout left it: (3, 2)
 }
 
-TEST_F(Solve, SplitByCountsCanPassBelowZero) {
+TEST_F(BoardSolve, SplitByCountsCanPassBelowZero) {
     layOut(5, 4);
     model.slide(18);
     model.slide(13 + 4);  // tile 17 into the gap left by 18
@@ -172,7 +174,7 @@ TEST_F(Solve, SplitByCountsCanPassBelowZero) {
     EXPECT_EQ(screen.player, "Player: -1");
 }
 
-TEST_F(Solve, TickWithAnEmptyHistoryEndsTheReplay) {
+TEST_F(BoardSolve, TickWithAnEmptyHistoryEndsTheReplay) {
     layOut(5, 4);
     model.slide(18);
     model.startSolve();

@@ -15,6 +15,9 @@ using platform::Int16;
 
 namespace {
 
+// More ticks than any shuffle takes: a timer still running after them never stops.
+constexpr int kManyTicks = 100000;
+
 // A program on a 400 x 300 picture, the board size set through the chooser.
 struct Game {
     explicit Game(int columns = 5, int rows = 4) : picture(patternImage(400, 300)) {
@@ -36,15 +39,6 @@ struct Game {
         return (view.lblmoves.Caption() + "|" + view.lblComputer.Caption() + "|" +
                 view.lblplayer.Caption())
             .toStdString();
-    }
-    // Ticks the shuffle until it ends; returns how many ticks that took.
-    int shuffleToEnd() {
-        int ticks = 0;
-        while (main().Timer2.Enabled() && ticks < 100000) {
-            main().Timer2.fire();
-            ++ticks;
-        }
-        return ticks;
     }
     // The tile views that stand somewhere else than before.
     std::map<int, std::pair<float, float>> places() {
@@ -74,161 +68,138 @@ struct Game {
 
 }  // namespace
 
-TEST(ShuffleCommand, RunsOnItsTimerAndEndsAtTheBudget) {
+// The board owns the shuffle's rules (tests/unit); here, that the menu entry and the timer
+// drive them and the labels show them.
+TEST(ShuffleCommand, MenuEntryRunsTheShuffleOnItsTimerUntilTheBoardEndsIt) {
     Game game;
     FrmMain& main = game.main();
     EXPECT_FALSE(main.Timer2.Enabled());
-    main.mnuFileShuffle_Click();
+    main.mnuFileShuffle->trigger();
     EXPECT_EQ(game.random().seeds, 1);
     EXPECT_TRUE(main.Timer2.Enabled());
     EXPECT_EQ(main.Timer2.Interval(), 50);
     EXPECT_TRUE(game.board().Shuffling());
     EXPECT_EQ(game.labels(), "Total Moves: 0|Computer: 0|Player: 0");  // arming writes nothing
     std::string before;
-    while (main.Timer2.Enabled()) {
+    int ticks = 0;
+    while (main.Timer2.Enabled() && ticks++ < kManyTicks) {
         before = game.labels();
         main.Timer2.fire();
     }
+    EXPECT_NE(before, "Total Moves: 0|Computer: 0|Player: 0");  // the ticks slid tiles
     EXPECT_EQ(game.labels(), before);  // the ending attempt writes no label
-    EXPECT_EQ(game.board().MoveR.value(), 800);
+    EXPECT_FALSE(main.Timer2.Enabled());
     EXPECT_FALSE(game.board().Shuffling());
-    EXPECT_EQ(game.board().CompMoves().value(),
-              game.board().MoveCount().value() - game.board().PlayerMoves().value());
+    EXPECT_EQ(game.board().MoveR.value(), game.board().shuffleBudget().value());
 }
 
-TEST(ShuffleCommand, AfterQuickSolveTheFirstSlideTakesTheBottomRightTileOut) {
+// Quick Solve leaves the board whole with the gap outside, and a shuffle running on: its
+// next slide takes the bottom-right tile's view out, as the computer's move.
+TEST(ShuffleCommand, AfterQuickSolveTheNextSlideTakesTheBottomRightTileOut) {
     for (bool alreadyRunning : {false, true}) {
         SCOPED_TRACE(alreadyRunning ? "shuffle already running" : "shuffle chosen after");
         Game game;
         FrmMain& main = game.main();
         if (alreadyRunning) {
-            main.mnuFileShuffle_Click();
+            main.mnuFileShuffle->trigger();
             for (int i = 0; i < 5; ++i) main.Timer2.fire();
         }
-        main.mnuFileView_Click();
+        main.mnuFileView->trigger();
         EXPECT_EQ(game.labels(), "Total Moves: 0|Computer: 0|Player: 0");
         const float homeLeft = main.Picture1(19).Left();
-        if (!alreadyRunning) main.mnuFileShuffle_Click();
+        if (!alreadyRunning) main.mnuFileShuffle->trigger();
         EXPECT_TRUE(main.Timer2.Enabled());
-        game.random().tiles = {0, 7, 3, 19};  // only tile 19 borders the gap
-        const int attemptsBefore = game.board().MoveR.value();
+        game.random().tiles = {19};
         main.Timer2.fire();
-        EXPECT_EQ(game.board().MoveR.value() - attemptsBefore, 4);
         EXPECT_EQ(main.Picture1(19).Left(), homeLeft + 81 * 15);
         EXPECT_EQ(game.labels(), "Total Moves: 1|Computer: 1|Player: 0");
     }
 }
 
-TEST(ShuffleCommand, ChosenAgainRestartsTheCountFromThePlayersMoves) {
+TEST(ShuffleCommand, ChosenAgainReseedsAndRestartsTheShuffleOnItsTimer) {
     Game game;
     FrmMain& main = game.main();
     game.click({18, 17, 12});
-    main.mnuFileShuffle_Click();
+    main.mnuFileShuffle->trigger();
     for (int i = 0; i < 10; ++i) main.Timer2.fire();
-    const int recorded = game.board().MoveCount().value();
-    main.mnuFileShuffle_Click();
+    main.mnuFileShuffle->trigger();
     EXPECT_EQ(game.random().seeds, 2);
     EXPECT_EQ(game.board().MoveR.value(), 0);
-    EXPECT_EQ(game.board().ShuffleBase().value(), 3);
-    EXPECT_EQ(game.board().MoveCount().value(), recorded);  // the history is kept
-    game.shuffleToEnd();
-    EXPECT_EQ(game.board().MoveR.value(), 800);
+    EXPECT_TRUE(main.Timer2.Enabled());
+    EXPECT_TRUE(game.board().Shuffling());
 }
 
+// A smaller board can leave the count above its budget: the next tick stops the timer.
 TEST(ShuffleCommand, TimerStopsWhenASmallerBoardShrinksTheBudgetBelowTheCount) {
     Game game;
     FrmMain& main = game.main();
-    main.mnuFileShuffle_Click();
+    main.mnuFileShuffle->trigger();
     game.board().MoveR = 500;
     game.resize(2, 2);  // budget 32
     main.Timer2.fire();
     EXPECT_FALSE(main.Timer2.Enabled());
     EXPECT_FALSE(game.board().Shuffling());
-    EXPECT_EQ(game.board().MoveR.value(), 501);
 }
 
-TEST(ShuffleCommand, BeforeAnyPictureSpendsTheBudgetWithoutSliding) {
+// Before any picture there are no tile views to move: the shuffle runs out quietly.
+TEST(ShuffleCommand, BeforeAnyPictureRunsToItsEndWithoutAnErrorBox) {
     TestProgram program(nullptr);
     FrmMain& main = program.main();
     MessageBoxAnswerer boxes;
-    main.mnuFileShuffle_Click();
-    while (main.Timer2.Enabled()) main.Timer2.fire();
+    main.mnuFileShuffle->trigger();
+    int ticks = 0;
+    while (main.Timer2.Enabled() && ticks++ < kManyTicks) main.Timer2.fire();
     spin();
+    EXPECT_FALSE(main.Timer2.Enabled());
     EXPECT_TRUE(boxes.seen.empty());
-    EXPECT_EQ(main.board.MoveR.value(), 800);
-    EXPECT_EQ(main.board.MoveCount().value(), 0);
 }
 
-// Two player moves, a shuffle leaving three entries, one more player move;
-// then the replay takes them back one tick at a time.
-TEST(SolveCommand, ReplaysThe3By2HistoryTickByTick) {
-    Game game(3, 2);
+// The board owns the replay's rules (tests/unit); here, that the menu entry sets the
+// timer's pace from the board and starts it, that each tick takes a move back on the
+// tile views and in the labels, and that the last one lays the board out whole.
+TEST(SolveCommand, TimerTakesAMoveBackEachTickThenLaysTheBoardOutWhole) {
+    Game game;
     FrmMain& main = game.main();
-    main.Picture1_Click(4);  // a
-    main.Picture1_Click(1);  // b
-    main.mnuFileShuffle_Click();
-    game.random().tiles = {0, 3, 1};  // c, d, e
-    for (int i = 0; i < 3; ++i) main.Timer2.fire();
-    game.board().MoveR = 71;  // the next attempt is the 72nd, the last
-    main.Timer2.fire();
-    ASSERT_FALSE(main.Timer2.Enabled());
-    main.Picture1_Click(4);  // f
-    ASSERT_EQ(game.board().MoveCount().value(), 6);
-    ASSERT_EQ(game.board().CompMoves().value(), 3);
-    ASSERT_EQ(game.board().PlayerMoves().value(), 3);
-
-    main.mnuFileSolve_Click();
-    EXPECT_EQ(main.Timer1.Interval(), 200);
+    game.click({18, 13});
+    main.mnuFileSolve->trigger();
+    EXPECT_EQ(main.Timer1.Interval(), game.board().solveInterval());
     EXPECT_TRUE(main.Timer1.Enabled());
     EXPECT_TRUE(game.board().SolveMode);
-    const struct {
-        const char* labels;
-        int tile;
-    } ticks[] = {
-        {"Total Moves: 5|Computer: 3|Player: 2", 4}, {"Total Moves: 4|Computer: 2|Player: 2", 1},
-        {"Total Moves: 3|Computer: 1|Player: 2", 3}, {"Total Moves: 2|Computer: 0|Player: 2", 0},
-        {"Total Moves: 1|Computer: 0|Player: 1", 1},
-    };
-    for (const auto& tick : ticks) {
-        SCOPED_TRACE(tick.labels);
-        const auto before = game.places();
-        main.Timer1.fire();
-        EXPECT_EQ(game.labels(), tick.labels);
-        EXPECT_EQ(game.movedSince(before), std::vector<int>{tick.tile});
-        EXPECT_TRUE(main.Timer1.Enabled());
-    }
-    main.Timer1.fire();  // takes back a, then lays the board out whole
+    const auto before = game.places();
+    main.Timer1.fire();
+    EXPECT_EQ(game.movedSince(before), std::vector<int>{13});
+    EXPECT_EQ(game.labels(), "Total Moves: 1|Computer: 0|Player: 1");
+    EXPECT_TRUE(main.Timer1.Enabled());
+    main.Timer1.fire();  // takes 18 back, then lays the board out whole
     EXPECT_EQ(game.labels(), "Total Moves: 0|Computer: 0|Player: 0");
     EXPECT_FALSE(main.Timer1.Enabled());
     EXPECT_FALSE(game.board().SolveMode);
     EXPECT_TRUE(game.wholeWithGapOutside());
-    main.Picture1_Click(5);  // the bottom-right tile slides out as the player's move
+    main.Picture1_Click(19);  // the bottom-right tile slides out as the player's move
     EXPECT_EQ(game.labels(), "Total Moves: 1|Computer: 0|Player: 1");
 }
 
-TEST(SolveCommand, ReplayTimerPaceFollowsTheNumberOfTiles) {
-    const struct {
-        int columns, rows, interval;
-    } cases[] = {{2, 2, 200}, {7, 7, 200}, {10, 5, 120}, {11, 7, 120},
-                 {10, 8, 80}, {11, 9, 80}, {10, 10, 50}, {12, 10, 50}};
+TEST(SolveCommand, ReplayTimerTakesItsPaceFromTheBoardChosen) {
     Game game;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
-        game.resize(c.columns, c.rows);
-        game.main().mnuFileSolve_Click();
-        EXPECT_EQ(game.main().Timer1.Interval(), c.interval);
+    std::vector<int> paces;
+    for (const auto& [columns, rows] : {std::pair{2, 2}, std::pair{12, 10}}) {
+        SCOPED_TRACE(testing::Message() << columns << " x " << rows);
+        game.resize(columns, rows);
+        game.main().mnuFileSolve->trigger();
+        EXPECT_EQ(game.main().Timer1.Interval(), game.board().solveInterval());
+        paces.push_back(game.main().Timer1.Interval());
     }
+    EXPECT_NE(paces[0], paces[1]);
 }
 
 TEST(SolveCommand, WithAnEmptyHistoryOnlySetsTheInterval) {
     Game game(10, 10);
     FrmMain& main = game.main();
-    main.mnuFileView_Click();  // whole, with the gap outside
+    main.mnuFileView->trigger();  // whole, with the gap outside
     const auto before = game.places();
-    main.mnuFileSolve_Click();
-    EXPECT_EQ(main.Timer1.Interval(), 50);
+    main.mnuFileSolve->trigger();
+    EXPECT_EQ(main.Timer1.Interval(), game.board().solveInterval());  // not the design's 200
     EXPECT_FALSE(main.Timer1.Enabled());
-    EXPECT_FALSE(game.board().SolveMode);
     EXPECT_TRUE(game.movedSince(before).empty());  // not laid out afresh
 }
 
@@ -338,8 +309,8 @@ TEST(Commands, ExitAnsweredNoWhileAShuffleRunsKeepsItRunning) {
     int attemptsDuringTheQuestion = 0;
     whenModal([&] {
         const int before = game.board().MoveR.value();
-        spin(200);
-        spinUntil([&] { return game.board().MoveR.value() > before; });
+        waitFor([&] { return game.board().MoveR.value() > before; },
+                "a shuffle tick during the question");
         attemptsDuringTheQuestion = game.board().MoveR.value() - before;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
