@@ -120,9 +120,9 @@ QSize devicePixels(QSize logical, double ratio) {
 }
 
 // What the board shows of a decode asked for within `fitWithin` times the larger ratio.
-Picture fittedPicture(QImage decoded, QSize fitWithin, double ratio, int drawnAt) {
-    const QSize natural(static_cast<int>(std::lround(decoded.width() / double(drawnAt))),
-                        static_cast<int>(std::lround(decoded.height() / double(drawnAt))));
+Picture fittedPicture(QImage decoded, QSize fitWithin, double ratio, double drawnAt) {
+    const QSize natural(static_cast<int>(std::lround(decoded.width() / drawnAt)),
+                        static_cast<int>(std::lround(decoded.height() / drawnAt)));
     const QSize logical = picture::fittedWithin(natural, fitWithin);
     if (logical == decoded.size()) return Picture(std::move(decoded));
     // A file smaller than the screen's pixels (or drawn for another screen) is held as it
@@ -140,9 +140,12 @@ Picture LoadPicture(TimerSchedule& timers, const QString& path, QSize fitWithin,
     const bool cancellable = static_cast<bool>(supersedes);
     const DecodeWait wait(timers, std::move(supersedes));
     const auto isStale = [&wait] { return wait.isStale(); };
-    return fittedPicture(picture::loadPictureFile(path, devicePixels(fitWithin, ratio),
-                                                  cancellable ? isStale : std::function<bool()>()),
-                         fitWithin, ratio, 1);
+    // A metafile is drawn for the screen's device pixels.
+    QImage decoded =
+        picture::loadPictureFile(path, devicePixels(fitWithin, ratio),
+                                 cancellable ? isStale : std::function<bool()>(), ratio);
+    const double drawnAt = picture::drawnScaleOf(decoded);
+    return fittedPicture(std::move(decoded), fitWithin, ratio, drawnAt);
 }
 
 Picture LoadOwnPicture(TimerSchedule& timers, const QString& path, QSize fitWithin, double ratio,

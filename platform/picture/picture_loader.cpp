@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <algorithm>
 
 #include "platform/picture/helper/client/helper_client.h"
+#include "platform/picture/helper/protocol/helper_reply.h"
 #include "platform/picture/metafile_header.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_file.h"
@@ -16,6 +18,8 @@
 namespace platform::picture {
 namespace {
 
+const QString kDrawnScaleKey = QStringLiteral("Parquo drawn scale");
+
 QMutex settingsMutex;
 PictureHelperSettings currentSettings;
 
@@ -24,6 +28,7 @@ struct KeptPicture {
     QString path;
     FileVersion version;
     QSize fitWithin;
+    double metafileScale = 1;
     QImage image;
 };
 QMutex keptMutex;
@@ -51,29 +56,44 @@ CheckedKind checkedKind(const PictureFile& file, const QString& path) {
     return {kind, announced ? qint64{announced->width} * announced->height : 0};
 }
 
-std::optional<QImage> keptPicture(const QString& path, const FileVersion& version, QSize fit) {
+std::optional<QImage> keptPicture(const QString& path, const FileVersion& version, QSize fit,
+                                  double scale) {
     const QMutexLocker lock(&keptMutex);
     if (kept.image.isNull() || kept.path != path || !(kept.version == version) ||
-        kept.fitWithin != fit)
+        kept.fitWithin != fit || kept.metafileScale != scale)
         return std::nullopt;
     return kept.image;
 }
 
-void keep(const QString& path, const FileVersion& version, QSize fit, const QImage& image) {
+void keep(const QString& path, const FileVersion& version, QSize fit, double scale,
+          const QImage& image) {
     const QMutexLocker lock(&keptMutex);
-    kept = {path, version, fit, image};
+    kept = {path, version, fit, scale, image};
 }
 
 }  // namespace
 
-QImage loadPictureFile(const QString& path, QSize fitWithin, const std::function<bool()>& isStale) {
+QImage loadPictureFile(const QString& path, QSize fitWithin, const std::function<bool()>& isStale,
+                       double metafileScale) {
     const PictureFile file(path);
-    if (auto image = keptPicture(path, file.version(), fitWithin)) return *image;
+    // Only a bounded drawing is scaled: the bound keeps it within the limits.
+    const double scale =
+        fitWithin.isEmpty() ? 1 : std::clamp(metafileScale, 1.0, kMostMetafileScale);
+    if (auto image = keptPicture(path, file.version(), fitWithin, scale)) return *image;
     const CheckedKind checked = checkedKind(file, path);
-    QImage image =
-        decodeInHelper({file.fd(), checked.kind, fitWithin, checked.declaredPixels, isStale}, path);
-    keep(path, file.version(), fitWithin, image);
+    const double drawnScale = isMetafile(checked.kind) ? scale : 1;
+    QImage image = decodeInHelper(
+        {file.fd(), checked.kind, fitWithin, checked.declaredPixels, isStale, drawnScale}, path);
+    // Told in the image's text, not its device pixel ratio, which would change how it draws.
+    if (drawnScale != 1) image.setText(kDrawnScaleKey, QString::number(drawnScale));
+    keep(path, file.version(), fitWithin, scale, image);
     return image;
+}
+
+double drawnScaleOf(const QImage& image) {
+    bool ok = false;
+    const double scale = image.text(kDrawnScaleKey).toDouble(&ok);
+    return ok && scale >= 1 ? scale : 1;
 }
 
 QImage loadOwnPictureFile(const QString& path, QSize fitWithin) {

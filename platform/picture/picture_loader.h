@@ -23,9 +23,16 @@ namespace platform::picture {
 // change times, and the same `fitWithin`), so loading it again costs nothing and gives the
 // same image: the clipper and the viewer share OK's decode.
 // `isStale` is asked while the helper decodes, every few milliseconds: when it says true the
-// helper is ended at once and PictureDecodeCancelled is thrown.
+// helper is ended at once and PictureDecodeCancelled is thrown. A metafile, which has no
+// pixels of its own, is drawn at `metafileScale` pixels to its natural pixel where it fits
+// a non-empty `fitWithin` so (for screens of more device pixels than pixels); drawnScaleOf()
+// then tells the scale it was drawn at.
 QImage loadPictureFile(const QString& path, QSize fitWithin = {},
-                       const std::function<bool()>& isStale = {});
+                       const std::function<bool()>& isStale = {}, double metafileScale = 1);
+
+// The pixels to the natural pixel that loadPictureFile() drew `image` at: 1 but for a
+// metafile drawn for more device pixels.
+double drawnScaleOf(const QImage& image);
 
 // Thrown by loadPictureFile() when its `isStale` ended the decode: the caller wants another
 // picture now, so there is nothing to report.

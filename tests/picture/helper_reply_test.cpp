@@ -95,3 +95,32 @@ TEST(HelperReply, ARefusalCarriesItsCauseAndTheProgramWordsIt) {
         EXPECT_EQ(readInPieces(rejecting, bad, 7), ReplyReader::State::Malformed);
     }
 }
+
+namespace {
+
+// An order whose last field, the metafile's scale in thousandths, is `thousandths`.
+QByteArray orderWithScale(qint32 thousandths) {
+    QByteArray message =
+        platform::picture::orderMessage({platform::picture::PictureKind::Wmf, QSize(640, 480), 1});
+    const auto value = static_cast<quint32>(thousandths);
+    for (int i = 0; i < 4; ++i) message[20 + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return message;
+}
+
+}  // namespace
+
+// The order to a helper started ahead brings the screen's scale for metafiles; one out of
+// range (below one pixel to the pixel, or past any screen) is no order.
+TEST(HelperOrder, CarriesTheMetafileScaleAndRefusesOneOutOfRange) {
+    for (const double scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        const auto order = platform::picture::orderFrom(platform::picture::orderMessage(
+            {platform::picture::PictureKind::Emf, QSize(800, 600), scale}));
+        ASSERT_TRUE(order) << scale;
+        EXPECT_EQ(order->kind, platform::picture::PictureKind::Emf);
+        EXPECT_EQ(order->fitWithin, QSize(800, 600));
+        EXPECT_DOUBLE_EQ(order->metafileScale, scale);
+    }
+    EXPECT_TRUE(platform::picture::orderFrom(orderWithScale(1000)));
+    for (const qint32 thousandths : {0, 999, 8001, -2000})
+        EXPECT_FALSE(platform::picture::orderFrom(orderWithScale(thousandths))) << thousandths;
+}

@@ -18,6 +18,7 @@ using platform::picture::loadPictureFile;
 namespace {
 
 constexpr double kTolerance = 4;  // mean difference per channel, 0-255
+constexpr double kSharpAtTwice = 0.25;
 
 struct MetafileLook {
     const char* file;  // a fixture ("fixture:NAME") or a test picture
@@ -112,3 +113,40 @@ TEST(MetafilePlayer, AnEmfPlusOnlyFileOutsideWhatItDrawsIsRefusedInWords) {
 }
 
 }  // namespace
+
+// For a screen of two device pixels to the pixel a metafile is drawn at twice its natural
+// size, as sharp as at its own: its reference enlarged pixel for pixel, but for a few
+// antialiased edge pixels (0.04 at most; drawn at its own size and enlarged smoothly,
+// 1.1 to 2.9). Where the bound is smaller, it is fitted to the bound instead.
+TEST(MetafilePlayer, IsDrawnForTheScreensDevicePixels) {
+    struct Case {
+        const char* fixture;
+        QSize bound;
+        QSize drawn;
+    } cases[] = {
+        {"wmf-colours.wmf", {1000, 1000}, {200, 160}},
+        {"wmf-window.wmf", {1000, 1000}, {200, 160}},
+        {"emf-clip-region.emf", {1000, 1000}, {200, 160}},
+        {"emf-wide-pen.emf", {1000, 1000}, {200, 160}},
+        {"wmf-colours.wmf", {150, 150}, {150, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString path = QStringLiteral(PARQUO_FIXTURES "/metafiles/") + c.fixture;
+        const QImage image = loadPictureFile(path, c.bound, {}, 2);
+        ASSERT_EQ(image.size(), c.drawn);
+        EXPECT_EQ(platform::picture::drawnScaleOf(image), 2);
+        if (c.drawn != QSize(200, 160)) continue;
+        const QImage reference =
+            QImage(path + QStringLiteral(".png"))
+                .convertToFormat(QImage::Format_RGB32)
+                .scaled(c.drawn, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        EXPECT_LE(picture_test::worstChannelDifference(image.convertToFormat(QImage::Format_RGB32),
+                                                       reference),
+                  kSharpAtTwice);
+    }
+    // Unbounded, or at one pixel to the pixel, it keeps its natural size.
+    const QString colours = QStringLiteral(PARQUO_FIXTURES "/metafiles/wmf-colours.wmf");
+    EXPECT_EQ(loadPictureFile(colours, {}, {}, 2).size(), QSize(100, 80));
+    EXPECT_EQ(platform::picture::drawnScaleOf(loadPictureFile(colours, {1000, 1000})), 1);
+}

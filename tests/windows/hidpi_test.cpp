@@ -19,6 +19,9 @@
 
 namespace {
 
+// The sum of three channels' differences past which two pixels look unalike.
+constexpr int kVisibleDifference = 48;
+
 // Black and white pixels in turn, like the finest detail of a photo.
 QImage checkerImage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -270,4 +273,31 @@ TEST(HiDpi, ThePreviewIsDecodedForItsBoxAndTheBoardOnItsOwn) {
     EXPECT_TRUE(board.widthPixels() == bound.width() || board.heightPixels() == bound.height());
     EXPECT_GT(board.image().width(), pixels.width());
     EXPECT_EQ(board.devicePixelRatio(), ratio);
+}
+
+// A metafile, which has no pixels of its own, is drawn for the screen's device pixels:
+// held at its natural size in logical pixels, with as many device pixels as the screen
+// has, as sharp as its reference enlarged pixel for pixel (not enlarged smoothly after).
+TEST(HiDpi, AMetafileIsDrawnForTheScreensDevicePixels) {
+    OnTheLaptop laptop;
+    const double ratio = laptop.main().devicePixelRatio();
+    const QString path = QStringLiteral(PARQUO_TEST_METAFILE);
+    const platform::forms::Picture picture =
+        platform::forms::LoadPicture(laptop.program.forms.timers, path, QSize(1000, 1000), ratio);
+    EXPECT_EQ(picture.logicalSize(), QSize(100, 80));
+    EXPECT_EQ(picture.devicePixelRatio(), ratio);
+    expectDeviceSize(picture.image().size(), picture.logicalSize(), ratio);
+    if (ratio != std::floor(ratio)) return;  // edges fall inside device pixels then
+    const QImage reference =
+        QImage(path + QStringLiteral(".png"))
+            .scaled(picture.image().size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    int blurred = 0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const QRgb want = reference.pixel(x, y), got = picture.image().pixel(x, y);
+            blurred += std::abs(qRed(want) - qRed(got)) + std::abs(qGreen(want) - qGreen(got)) +
+                           std::abs(qBlue(want) - qBlue(got)) >
+                       kVisibleDifference;
+        }
+    EXPECT_EQ(blurred, 0);
 }

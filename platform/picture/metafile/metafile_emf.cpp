@@ -625,7 +625,7 @@ struct EmfSurvey {
 
 }  // namespace
 
-QImage drawEmf(const RecordBytes& file, QSize fitWithin, int depth) {
+QImage drawEmf(const RecordBytes& file, QSize fitWithin, int depth, double scale) {
     file.need(0, kMinHeaderBytes);
     const std::uint32_t headerSize = file.u32(4);
     if (file.u32(0) != Header || file.u32(40) != kEmfSignature || headerSize < kMinHeaderBytes ||
@@ -653,7 +653,8 @@ QImage drawEmf(const RecordBytes& file, QSize fitWithin, int depth) {
     const bool drawPlus = survey.hasEmfPlus && survey.emfPlusDrawable;
     if (survey.hasEmfPlus && !drawPlus && !survey.dual) throw MetafileUnsupported{};
 
-    QImage picture = blankMetafilePicture(QSizeF(natural->width, natural->height), fitWithin);
+    QImage picture =
+        blankMetafilePicture(QSizeF(natural->width, natural->height), fitWithin, scale);
     QSizeF devicePerMillimetre(kDefaultDevicePerMillimetre, kDefaultDevicePerMillimetre);
     if (file.i32(80) > 0 && file.i32(84) > 0 && file.i32(72) > 0 && file.i32(76) > 0)
         devicePerMillimetre =

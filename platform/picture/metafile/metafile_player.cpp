@@ -8,24 +8,31 @@
 
 namespace platform::picture {
 
-QImage blankMetafilePicture(QSizeF natural, QSize fitWithin) {
+QImage blankMetafilePicture(QSizeF natural, QSize fitWithin, double scale) {
     const auto side = [](double length) { return std::max<qint64>(1, std::llround(length)); };
     if (!std::isfinite(natural.width()) || !std::isfinite(natural.height()) ||
         natural.width() > kMaxPictureSide * 2.0 || natural.height() > kMaxPictureSide * 2.0)
         throw MetafileTooLarge{};
     const qint64 width = side(natural.width()), height = side(natural.height());
     if (!fitsPictureLimits(width, height)) throw MetafileTooLarge{};
-    const QSize size = fittedWithin(QSize(int(width), int(height)), fitWithin);
+    QSize size = fittedWithin(QSize(int(width), int(height)), fitWithin);
+    if (scale > 1 && size == QSize(int(width), int(height))) {
+        // Drawn for the screen's device pixels, as far as the bound allows.
+        const qint64 scaledWidth = side(natural.width() * scale);
+        const qint64 scaledHeight = side(natural.height() * scale);
+        if (!fitsPictureLimits(scaledWidth, scaledHeight)) throw MetafileTooLarge{};
+        size = fittedWithin(QSize(int(scaledWidth), int(scaledHeight)), fitWithin);
+    }
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull()) throw MetafileTooLarge{};
     picture.fill(Qt::white);
     return picture;
 }
 
-QImage drawMetafile(PictureKind kind, QByteArrayView bytes, QSize fitWithin) {
+QImage drawMetafile(PictureKind kind, QByteArrayView bytes, QSize fitWithin, double scale) {
     const RecordBytes file(bytes);
-    if (kind == PictureKind::Wmf) return drawWmf(file, fitWithin);
-    if (kind == PictureKind::Emf) return drawEmf(file, fitWithin);
+    if (kind == PictureKind::Wmf) return drawWmf(file, fitWithin, scale);
+    if (kind == PictureKind::Emf) return drawEmf(file, fitWithin, 0, scale);
     throw MetafileDamaged{};
 }
 

@@ -18,14 +18,16 @@ struct MetafileTooLarge {};
 // The most records one file may hold; more ends the drawing as damaged.
 inline constexpr qsizetype kMaxMetafileRecords = 2'000'000;
 
-// Draws the metafile on white at its natural size, or fitted within `fitWithin` when that
-// is given. Throws MetafileDamaged, MetafileUnsupported or MetafileTooLarge.
-QImage drawMetafile(PictureKind kind, QByteArrayView bytes, QSize fitWithin = {});
+// Draws the metafile on white at its natural size times `scale` (pixels to the natural
+// pixel, for screens of more than one device pixel to the pixel), or fitted within
+// `fitWithin` when that is given and the drawing would be larger. Throws MetafileDamaged,
+// MetafileUnsupported or MetafileTooLarge.
+QImage drawMetafile(PictureKind kind, QByteArrayView bytes, QSize fitWithin = {}, double scale = 1);
 
-// A blank picture for the natural size, fitted; throws MetafileTooLarge.
-QImage blankMetafilePicture(QSizeF natural, QSize fitWithin);
+// A blank picture for the natural size times `scale`, fitted; throws MetafileTooLarge.
+QImage blankMetafilePicture(QSizeF natural, QSize fitWithin, double scale = 1);
 
-QImage drawWmf(const RecordBytes& file, QSize fitWithin);
-QImage drawEmf(const RecordBytes& file, QSize fitWithin, int depth = 0);
+QImage drawWmf(const RecordBytes& file, QSize fitWithin, double scale = 1);
+QImage drawEmf(const RecordBytes& file, QSize fitWithin, int depth = 0, double scale = 1);
 
 }  // namespace platform::picture

@@ -563,7 +563,7 @@ std::optional<QRectF> unplaceableFrame(const RecordBytes& file, qsizetype start,
 
 }  // namespace
 
-QImage drawWmf(const RecordBytes& file, QSize fitWithin) {
+QImage drawWmf(const RecordBytes& file, QSize fitWithin, double scale) {
     const bool placeable = file.has(0, 4) && file.u32(0) == kPlaceableMetafileKey;
     const qsizetype headerAt = placeable ? kPlaceableHeaderBytes : 0;
     file.need(headerAt, kMetaHeaderBytes);
@@ -588,7 +588,7 @@ QImage drawWmf(const RecordBytes& file, QSize fitWithin) {
         natural = QSizeF(std::abs(frame.width()), std::abs(frame.height())) *
                   (kMetafilePixelsPerInch / unitsPerInch);
     }
-    QImage picture = blankMetafilePicture(natural, fitWithin);
+    QImage picture = blankMetafilePicture(natural, fitWithin, scale);
     const QTransform deviceToPicture =
         QTransform::fromTranslate(-frame.left(), -frame.top()) *
         QTransform::fromScale(picture.width() / frame.width(), picture.height() / frame.height());

@@ -162,9 +162,12 @@ QImage decodeInHelper(const HelperRequest& request, const QString& path) {
     HelperCommand command = commandFor(settings, request.declaredPixels);
     const QSize fitWithin = request.fitWithin;
     command.arguments = {kindArgument(request.kind)};
-    if (!fitWithin.isEmpty())
+    if (!fitWithin.isEmpty()) {
         command.arguments << QString::number(fitWithin.width())
                           << QString::number(fitWithin.height());
+        if (request.metafileScale != 1)
+            command.arguments << QString::number(scaleInThousandths(request.metafileScale));
+    }
     command.inputFd = request.fd;
     command.cancelled = request.isStale;
     const QSize largest(kMaxPictureSide, kMaxPictureSide);
@@ -176,7 +179,8 @@ QImage decodeInHelper(const HelperRequest& request, const QString& path) {
     std::unique_ptr<HelperProcess> helper = takeSpare(settings);
     // A preview while browsing is soon followed by the next one: its helper loads meanwhile.
     if (request.isStale) startSpareHelper();
-    if (helper && helper->order({kind, fitWithin}, request.fd, command.cpuSeconds)) {
+    if (helper &&
+        helper->order({kind, fitWithin, request.metafileScale}, request.fd, command.cpuSeconds)) {
         run = helper->finish(command, reply);
         // Ended before it said a word (killed while it waited): once more, on demand.
         const bool diedWaiting = !run.exited && !run.timedOut && !run.cancelled;

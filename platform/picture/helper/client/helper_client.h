@@ -22,6 +22,7 @@ struct HelperRequest {
     QSize fitWithin;                // scaled down to fit within it unless it is empty
     qint64 declaredPixels = 0;      // what the file's header announces; 0: unknown
     std::function<bool()> isStale;  // asked while the helper runs
+    double metafileScale = 1;       // a metafile's pixels to its natural pixel
 };
 
 // Decodes the picture of `request` in a confined helper: the one started ahead where it is

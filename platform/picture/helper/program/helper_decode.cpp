@@ -13,9 +13,10 @@
 namespace platform::picture {
 namespace {
 
-HelperDecode drawnMetafile(PictureKind kind, const QByteArray& bytes, QSize fitWithin) {
+HelperDecode drawnMetafile(PictureKind kind, const QByteArray& bytes, QSize fitWithin,
+                           double scale) {
     try {
-        return {HelperStatus::Drawn, drawMetafile(kind, bytes, fitWithin), {}};
+        return {HelperStatus::Drawn, drawMetafile(kind, bytes, fitWithin, scale), {}};
     } catch (const MetafileDamaged&) {
         return {HelperStatus::Damaged, {}, {}};
     } catch (const MetafileTooLarge&) {
@@ -49,11 +50,12 @@ void prepareDecoding(PictureKind kind) {
     }
 }
 
-HelperDecode decodeForHelper(PictureKind kind, const QByteArray& bytes, QSize fitWithin) {
+HelperDecode decodeForHelper(PictureKind kind, const QByteArray& bytes, QSize fitWithin,
+                             double metafileScale) {
     // A picture the limits accept may still need more memory than the helper is given.
     try {
         if (pictureKindOf(bytes) != kind) return {HelperStatus::Damaged, {}, {}};
-        if (isMetafile(kind)) return drawnMetafile(kind, bytes, fitWithin);
+        if (isMetafile(kind)) return drawnMetafile(kind, bytes, fitWithin, metafileScale);
         return {HelperStatus::Drawn, decodeRasterPicture(bytes, kind, fitWithin), {}};
     } catch (const PictureRefusal& refusal) {
         return {HelperStatus::Refused, {}, refusal.reason};

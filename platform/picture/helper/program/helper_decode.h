@@ -26,7 +26,9 @@ struct HelperDecode {
 void prepareDecoding(PictureKind kind);
 
 // Decodes `bytes`, which must hold a picture of `kind`, scaled down to fit within
-// `fitWithin` unless that is empty.
-HelperDecode decodeForHelper(PictureKind kind, const QByteArray& bytes, QSize fitWithin);
+// `fitWithin` unless that is empty; a metafile is drawn at `metafileScale` pixels to its
+// natural pixel where that fits (see drawMetafile()).
+HelperDecode decodeForHelper(PictureKind kind, const QByteArray& bytes, QSize fitWithin,
+                             double metafileScale = 1);
 
 }  // namespace platform::picture

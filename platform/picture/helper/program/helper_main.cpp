@@ -4,8 +4,9 @@
 // short-lived process with no environment, CPU, memory and time limits; the helper confines
 // itself further before it reads a byte, so that a hostile file can at most end it.
 //
-// Usage: parquo-picture-helper KIND [WIDTH HEIGHT]
-//   KIND: jpeg, bmp, dib, gif, ico, cur, emf or wmf; WIDTH x HEIGHT: scale down to fit.
+// Usage: parquo-picture-helper KIND [WIDTH HEIGHT [SCALE]]
+//   KIND: jpeg, bmp, dib, gif, ico, cur, emf or wmf; WIDTH x HEIGHT: scale down to fit;
+//   SCALE: a metafile's pixels to its natural pixel, in thousandths (1000 to 8000).
 // Or:    parquo-picture-helper --wait
 //   Started ahead: ready for every kind and confined, it waits on standard input (a Unix
 //   socket) for one order, which brings the kind, the size and the file's descriptor.
@@ -131,6 +132,7 @@ QByteArray readInput(int fd) {
 struct Order {
     PictureKind kind;
     QSize fitWithin;
+    double metafileScale;
     int fd;  // the picture file
 };
 
@@ -157,7 +159,7 @@ Order receiveOrder() {
         finish(HelperStatus::BadArguments);
     int fd = -1;
     std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
-    return {order->kind, order->fitWithin, fd};
+    return {order->kind, order->fitWithin, order->metafileScale, fd};
 }
 
 // The fonts metafile text needs are opened before confinement; nothing is read after it.
@@ -177,14 +179,20 @@ int main(int argc, char** argv) {
     // would exhaust the address-space limit, so that a thread could not start and the
     // scaling that waits for it would never end.
     mallopt(M_ARENA_MAX, kMallocArenas);
-    if (argc != 2 && argc != 4) finish(HelperStatus::BadArguments);
+    if (argc != 2 && argc != 4 && argc != 5) finish(HelperStatus::BadArguments);
     const bool waits = argc == 2 && QByteArrayView(argv[1]) == "--wait";
     PictureKind kind = waits ? PictureKind::Emf : kindNamed(argv[1]);
     if (kind == PictureKind::Unknown) finish(HelperStatus::BadArguments);
     QSize fitWithin;
-    if (argc == 4) {
+    double metafileScale = 1;
+    if (argc >= 4) {
         fitWithin = QSize(std::atoi(argv[2]), std::atoi(argv[3]));
         if (fitWithin.isEmpty()) finish(HelperStatus::BadArguments);
+    }
+    if (argc == 5) {
+        const auto scale = platform::picture::scaleFromThousandths(std::atoll(argv[4]));
+        if (!scale) finish(HelperStatus::BadArguments);
+        metafileScale = *scale;
     }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -213,6 +221,7 @@ int main(int argc, char** argv) {
         const Order order = receiveOrder();
         kind = order.kind;
         fitWithin = order.fitWithin;
+        metafileScale = order.metafileScale;
         inputFd = order.fd;
     }
     QByteArray bytes;
@@ -222,7 +231,7 @@ int main(int argc, char** argv) {
         finish(HelperStatus::OutOfMemory);
     }
     const platform::picture::HelperDecode decoded =
-        platform::picture::decodeForHelper(kind, bytes, fitWithin);
+        platform::picture::decodeForHelper(kind, bytes, fitWithin, metafileScale);
     if (decoded.status == HelperStatus::Drawn) writePictureAndFinish(decoded.image);
     if (decoded.status == HelperStatus::Refused) refuse(decoded.refusal);
     finish(decoded.status);

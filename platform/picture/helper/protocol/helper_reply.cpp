@@ -2,6 +2,7 @@
 #include "platform/picture/helper/protocol/helper_reply.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -128,7 +129,19 @@ QByteArray orderMessage(const HelperOrder& order) {
     const bool ownSize = order.fitWithin.isEmpty();
     appendI32(message, ownSize ? 0 : order.fitWithin.width());
     appendI32(message, ownSize ? 0 : order.fitWithin.height());
+    appendI32(message, scaleInThousandths(order.metafileScale));
     return message;
+}
+
+qint32 scaleInThousandths(double scale) {
+    return static_cast<qint32>(
+        std::lround(std::clamp(scale, 1.0, kMostMetafileScale) * kScaleThousandths));
+}
+
+std::optional<double> scaleFromThousandths(qint64 thousandths) {
+    if (thousandths < kScaleThousandths || thousandths > kMostMetafileScale * kScaleThousandths)
+        return std::nullopt;
+    return static_cast<double>(thousandths) / kScaleThousandths;
 }
 
 std::optional<HelperOrder> orderFrom(QByteArrayView message) {
@@ -137,11 +150,12 @@ std::optional<HelperOrder> orderFrom(QByteArrayView message) {
         return std::nullopt;
     const qint32 kind = readI32(message, 8);
     const QSize fit(readI32(message, 12), readI32(message, 16));
+    const auto scale = scaleFromThousandths(readI32(message, 20));
     const bool knownKind = kind > static_cast<qint32>(PictureKind::Unknown) &&
                            kind <= static_cast<qint32>(PictureKind::Wmf);
     const bool ownSize = fit.width() == 0 && fit.height() == 0;
-    if (!knownKind || (!ownSize && fit.isEmpty())) return std::nullopt;
-    return HelperOrder{static_cast<PictureKind>(kind), ownSize ? QSize() : fit};
+    if (!knownKind || (!ownSize && fit.isEmpty()) || !scale) return std::nullopt;
+    return HelperOrder{static_cast<PictureKind>(kind), ownSize ? QSize() : fit, *scale};
 }
 
 std::optional<QImage> imageFromReply(QByteArrayView reply, QSize bound) {

@@ -75,14 +75,23 @@ private:
 };
 
 // The one order a helper started ahead waits for, with the picture file's descriptor beside
-// it: the magic, then the picture's kind and the size to fit it within (0 x 0: its own).
-inline constexpr char kOrderMagic[8] = {'P', 'Q', 'O', 'R', 'D', 'E', 'R', '1'};
-inline constexpr int kOrderBytes = 20;
+// it: the magic, then the picture's kind, the size to fit it within (0 x 0: its own) and
+// the pixels a metafile is drawn at to its natural pixel, in thousandths.
+inline constexpr char kOrderMagic[8] = {'P', 'Q', 'O', 'R', 'D', 'E', 'R', '2'};
+inline constexpr int kOrderBytes = 24;
+inline constexpr int kScaleThousandths = 1000;
+// No screen has more device pixels to the pixel than this.
+inline constexpr double kMostMetafileScale = 8;
 
 struct HelperOrder {
     PictureKind kind = PictureKind::Unknown;
     QSize fitWithin;
+    double metafileScale = 1;  // 1 to kMostMetafileScale, to a thousandth
 };
+
+// The scale in thousandths, and back; nothing for a scale out of range.
+qint32 scaleInThousandths(double scale);
+std::optional<double> scaleFromThousandths(qint64 thousandths);
 
 QByteArray orderMessage(const HelperOrder& order);
 // Nothing when `message` is no well-formed order.
