@@ -170,12 +170,19 @@ platform::forms::Picture FrmMain::boardPicture(const QString& path, PictureSourc
     } else {
         picture = platform::forms::LoadOwnPicture(forms_.timers, path, bound, ratio);
     }
-    // A small picture is enlarged pixel for pixel, so that pixel art stays crisp.
+    // A small picture is enlarged pixel for pixel, so that pixel art stays crisp; a small
+    // metafile is drawn again at the enlarged size, as sharp.
     const QSize size = picture.logicalSize();
     const int factor = board_geometry::enlargement(size, bound);
     // Held in this screen's pixels, which the tiles and the viewer then share: a picture
     // with fewer is enlarged now, once.
     if (factor == 1) return picture.forRatio(ratio);
+    if (source == PictureSource::User && picture.isDrawing()) {
+        const platform::forms::Picture larger =
+            platform::forms::LoadPicture(forms_.timers, path, bound, ratio * factor);
+        if (platform::forms::suitsRatio(larger.image().size(), size * factor, ratio))
+            return platform::forms::Picture(larger.image(), size * factor, ratio);
+    }
     const QSize pixels = (QSizeF(size * factor) * ratio).toSize();
     return platform::forms::Picture(
         picture.image().scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation),

@@ -111,6 +111,10 @@ Picture Picture::forRatio(double ratio) const {
     return Picture(scaledPicture(*image_, pixels), logical_, ratio);
 }
 
+bool Picture::isDrawing() const {
+    return image_ && picture::isDrawing(*image_);
+}
+
 namespace {
 
 QSize devicePixels(QSize logical, double ratio) {

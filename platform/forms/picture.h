@@ -52,6 +52,10 @@ public:
     // screen, else a copy scaled to its logical size times `ratio`, once.
     Picture forRatio(double ratio) const;
 
+    // Whether LoadPicture() drew it from a metafile, which can be drawn again at any size
+    // as sharp.
+    bool isDrawing() const;
+
 private:
     std::shared_ptr<const QImage> image_;
     QSize logical_{0, 0};

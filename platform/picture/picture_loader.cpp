@@ -85,7 +85,7 @@ QImage loadPictureFile(const QString& path, QSize fitWithin, const std::function
     QImage image = decodeInHelper(
         {file.fd(), checked.kind, fitWithin, checked.declaredPixels, isStale, drawnScale}, path);
     // Told in the image's text, not its device pixel ratio, which would change how it draws.
-    if (drawnScale != 1) image.setText(kDrawnScaleKey, QString::number(drawnScale));
+    if (isMetafile(checked.kind)) image.setText(kDrawnScaleKey, QString::number(drawnScale));
     keep(path, file.version(), fitWithin, scale, image);
     return image;
 }
@@ -94,6 +94,10 @@ double drawnScaleOf(const QImage& image) {
     bool ok = false;
     const double scale = image.text(kDrawnScaleKey).toDouble(&ok);
     return ok && scale >= 1 ? scale : 1;
+}
+
+bool isDrawing(const QImage& image) {
+    return !image.text(kDrawnScaleKey).isEmpty();
 }
 
 QImage loadOwnPictureFile(const QString& path, QSize fitWithin) {

@@ -33,6 +33,9 @@ QImage loadPictureFile(const QString& path, QSize fitWithin = {},
 // The pixels to the natural pixel that loadPictureFile() drew `image` at: 1 but for a
 // metafile drawn for more device pixels.
 double drawnScaleOf(const QImage& image);
+// Whether loadPictureFile() drew `image` from a metafile, which can be drawn again at any
+// size as sharp.
+bool isDrawing(const QImage& image);
 
 // Thrown by loadPictureFile() when its `isStale` ended the decode: the caller wants another
 // picture now, so there is nothing to report.

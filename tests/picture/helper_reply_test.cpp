@@ -110,7 +110,7 @@ QByteArray orderWithScale(qint32 thousandths) {
 }  // namespace
 
 // The order to a helper started ahead brings the screen's scale for metafiles; one out of
-// range (below one pixel to the pixel, or past any screen) is no order.
+// range (below one pixel to the pixel, or past the most) is no order.
 TEST(HelperOrder, CarriesTheMetafileScaleAndRefusesOneOutOfRange) {
     for (const double scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
         const auto order = platform::picture::orderFrom(platform::picture::orderMessage(
@@ -121,6 +121,6 @@ TEST(HelperOrder, CarriesTheMetafileScaleAndRefusesOneOutOfRange) {
         EXPECT_DOUBLE_EQ(order->metafileScale, scale);
     }
     EXPECT_TRUE(platform::picture::orderFrom(orderWithScale(1000)));
-    for (const qint32 thousandths : {0, 999, 8001, -2000})
+    for (const qint32 thousandths : {0, 999, 256001, -2000})
         EXPECT_FALSE(platform::picture::orderFrom(orderWithScale(thousandths))) << thousandths;
 }

@@ -12,7 +12,9 @@
 
 #include "platform/files/file_system.h"
 #include "platform/picture/picture_fit.h"
+#include "platform/picture/picture_loader.h"
 #include "window_test_support.h"
+#include "windows/board_geometry.h"
 #include "windows/chooser_window.h"
 #include "windows/main_window.h"
 #include "windows/viewer_window.h"
@@ -281,7 +283,7 @@ TEST(HiDpi, ThePreviewIsDecodedForItsBoxAndTheBoardOnItsOwn) {
 TEST(HiDpi, AMetafileIsDrawnForTheScreensDevicePixels) {
     OnTheLaptop laptop;
     const double ratio = laptop.main().devicePixelRatio();
-    const QString path = QStringLiteral(PARQUO_TEST_METAFILE);
+    const QString path = QStringLiteral(PARQUO_METAFILE_FIXTURES "/wmf-colours.wmf");
     const platform::forms::Picture picture =
         platform::forms::LoadPicture(laptop.program.forms.timers, path, QSize(1000, 1000), ratio);
     EXPECT_EQ(picture.logicalSize(), QSize(100, 80));
@@ -300,4 +302,30 @@ TEST(HiDpi, AMetafileIsDrawnForTheScreensDevicePixels) {
                        kVisibleDifference;
         }
     EXPECT_EQ(blurred, 0);
+}
+
+// A metafile too small for the board is drawn again at the enlarged size, not enlarged
+// pixel for pixel: its antialiased edges stay one device pixel wide.
+TEST(HiDpi, ASmallMetafileIsDrawnAgainAtTheBoardsEnlargement) {
+    OnTheLaptop laptop;
+    FrmMain& main = laptop.main();
+    const double ratio = main.devicePixelRatio();
+    const QString path = QStringLiteral(PARQUO_METAFILE_FIXTURES "/emf-transform-path.emf");
+    const platform::forms::Picture held = main.boardPicture(path);
+    const int factor = board_geometry::enlargement(QSize(100, 80), main.pictureBound());
+    ASSERT_GT(factor, 1);
+    EXPECT_EQ(held.logicalSize(), QSize(100, 80) * factor);
+    EXPECT_EQ(held.devicePixelRatio(), ratio);
+    const QImage drawn = platform::picture::loadPictureFile(
+        path,
+        QSize(static_cast<int>(main.pictureBound().width() * ratio),
+              static_cast<int>(main.pictureBound().height() * ratio)),
+        {}, ratio * factor);
+    EXPECT_EQ(held.image().convertToFormat(QImage::Format_RGB32),
+              drawn.convertToFormat(QImage::Format_RGB32));
+    // Enlarged pixel for pixel it would not be the same.
+    const QImage own = platform::picture::loadPictureFile(path, {});
+    EXPECT_NE(own.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                  .convertToFormat(QImage::Format_RGB32),
+              drawn.convertToFormat(QImage::Format_RGB32));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/picture/metafile/metafile_player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/picture/picture_fit.h"
@@ -17,7 +18,10 @@ QImage blankMetafilePicture(QSizeF natural, QSize fitWithin, double scale) {
     if (!fitsPictureLimits(width, height)) throw MetafileTooLarge{};
     QSize size = fittedWithin(QSize(int(width), int(height)), fitWithin);
     if (scale > 1 && size == QSize(int(width), int(height))) {
-        // Drawn for the screen's device pixels, as far as the bound allows.
+        // Drawn larger, as far as the bound allows.
+        if (!fitWithin.isEmpty())
+            scale = std::min({scale, fitWithin.width() / natural.width(),
+                              fitWithin.height() / natural.height()});
         const qint64 scaledWidth = side(natural.width() * scale);
         const qint64 scaledHeight = side(natural.height() * scale);
         if (!fitsPictureLimits(scaledWidth, scaledHeight)) throw MetafileTooLarge{};

@@ -6,7 +6,7 @@
 //
 // Usage: parquo-picture-helper KIND [WIDTH HEIGHT [SCALE]]
 //   KIND: jpeg, bmp, dib, gif, ico, cur, emf or wmf; WIDTH x HEIGHT: scale down to fit;
-//   SCALE: a metafile's pixels to its natural pixel, in thousandths (1000 to 8000).
+//   SCALE: a metafile's pixels to its natural pixel, in thousandths (1000 to 256000).
 // Or:    parquo-picture-helper --wait
 //   Started ahead: ready for every kind and confined, it waits on standard input (a Unix
 //   socket) for one order, which brings the kind, the size and the file's descriptor.

@@ -80,8 +80,9 @@ private:
 inline constexpr char kOrderMagic[8] = {'P', 'Q', 'O', 'R', 'D', 'E', 'R', '2'};
 inline constexpr int kOrderBytes = 24;
 inline constexpr int kScaleThousandths = 1000;
-// No screen has more device pixels to the pixel than this.
-inline constexpr double kMostMetafileScale = 8;
+// The most a metafile is drawn enlarged (for a screen's device pixels and a small picture's
+// enlargement); the bound to fit within keeps the drawing within the pixel limits.
+inline constexpr double kMostMetafileScale = 256;
 
 struct HelperOrder {
     PictureKind kind = PictureKind::Unknown;
