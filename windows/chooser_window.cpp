@@ -2,6 +2,7 @@
 #include "windows/chooser_window.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "platform/files/file_system.h"
 #include "platform/forms/message_box.h"
@@ -114,9 +115,20 @@ QSize FrmPath::previewDecodeBound() {
 void FrmPath::File1_Click() {
     composePath();
     platform::forms::trapErrors([this] {
-        Image1.setPicture(platform::forms::LoadPicture(forms_.timers, txtPath.Text(),
-                                                       previewDecodeBound(), devicePixelRatio(),
-                                                       File1.newerSelection()));
+        const auto preview = [this](double scale) {
+            return platform::forms::LoadPicture(forms_.timers, txtPath.Text(), previewDecodeBound(),
+                                                scale, File1.newerSelection());
+        };
+        platform::forms::Picture picture = preview(devicePixelRatio());
+        // A metafile smaller than the box is drawn again to fill it, as sharp.
+        const QSize box = previewDecodeBound() / kPreviewDecodeHeadroom;
+        const QSize size = picture.logicalSize();
+        if (picture.isDrawing() && !size.isEmpty()) {
+            const int factor = std::max((box.width() + size.width() - 1) / size.width(),
+                                        (box.height() + size.height() - 1) / size.height());
+            if (factor > 1) picture = preview(devicePixelRatio() * factor);
+        }
+        Image1.setPicture(picture);
     });
 }
 

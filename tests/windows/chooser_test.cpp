@@ -165,6 +165,23 @@ TEST(Chooser, FileClickComposesThePathAndPreviewsIt) {
     }
 }
 
+// A metafile smaller than the preview box is drawn again to fill it, sharp, where a small
+// photo keeps its pixels (above).
+TEST(Chooser, ASmallMetafileIsPreviewedDrawnToFillTheBox) {
+    Chooser c;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PARQUO_METAFILE_FIXTURES "/wmf-colours.wmf"),
+                            c.folder.filePath("small.wmf")));  // 100 x 80
+    FrmPath& chooser = c.chooser();
+    chooser.Dir1.setPath(c.folder.path());
+    c.select("small.wmf");
+    c.clickSelected();
+    const QSize box = chooser.Image1.widget().size() * chooser.devicePixelRatio();
+    const QSize drawn = chooser.Image1.picture().image().size();
+    EXPECT_GE(drawn.width(), box.width());
+    EXPECT_GE(drawn.height(), box.height());
+    EXPECT_EQ(drawn.width() * 4, drawn.height() * 5);  // its own shape, before the stretch
+}
+
 TEST(Chooser, TypedPathAndEnterLoadsItAndSizesTheWindow) {
     Chooser c;
     const QString path = c.picture("typed.bmp", 640, 480);
