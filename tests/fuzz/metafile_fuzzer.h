@@ -24,8 +24,9 @@ inline int fuzzMetafile(platform::picture::PictureKind kind, const std::uint8_t*
                         std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
-        // Drawn small, as the chooser's preview does, so that a run tries many inputs.
-        platform::picture::drawMetafile(kind, bytes, QSize(64, 48));
+        // Drawn small, as the chooser's preview does, so that a run tries many inputs, and
+        // for a screen of two device pixels to the pixel.
+        platform::picture::drawMetafile(kind, bytes, QSize(64, 48), 2);
     } catch (const platform::picture::MetafileDamaged&) {
     } catch (const platform::picture::MetafileUnsupported&) {
     } catch (const platform::picture::MetafileTooLarge&) {
