@@ -5,9 +5,13 @@
 // Usage: parquo-bench-picture-decode HELPER FILE [RUNS]
 //        parquo-bench-picture-decode --enlarge SOURCE WIDTH HEIGHT OUT
 //          (writes SOURCE enlarged as a JPEG, for photos larger than ImageMagick's limits)
+//        parquo-bench-picture-decode --first FILE
+//          (prints the milliseconds of this process's first preview decode of FILE, after
+//          the set-up a helper started ahead does: what a fresh process pays)
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -71,6 +75,22 @@ QByteArray spareMemory() {
     return "unknown";
 }
 
+// The median of `runs` fresh processes' first preview decode of `path` (see --first).
+double medianOfFreshProcesses(int runs, const QString& path) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QProcess process;
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first"), path});
+        if (!process.waitForFinished()) continue;
+        bool ok = false;
+        const double time = process.readAllStandardOutput().trimmed().toDouble(&ok);
+        if (ok) times.push_back(time);
+    }
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 void forgetKeptPicture(const QString& helper) {
     platform::picture::PictureHelperSettings settings;
     settings.program = helper;
@@ -88,6 +108,16 @@ int main(int argc, char** argv) {
                                     .scaled(std::atoi(argv[3]), std::atoi(argv[4]),
                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return enlarged.save(QString::fromLocal8Bit(argv[5]), "jpeg", 90) ? 0 : 1;
+    }
+    if (argc == 3 && QByteArrayView(argv[1]) == "--first") {
+        for (const auto kind :
+             {platform::picture::PictureKind::Jpeg, platform::picture::PictureKind::Emf})
+            platform::picture::prepareDecoding(kind);
+        QElapsedTimer clock;
+        clock.start();
+        decodeHere(QString::fromLocal8Bit(argv[2]), FrmPath::previewDecodeBound());
+        std::printf("%.3f\n", static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        return 0;
     }
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s HELPER FILE [RUNS]\n", argv[0]);
@@ -118,12 +148,13 @@ int main(int argc, char** argv) {
         forgetKeptPicture(helper);
         platform::picture::loadPictureFile(path, previewBound);
     });
+    const double hereFirst = medianOfFreshProcesses(runs, path);
     std::printf("%s, median of %d runs, milliseconds\n", argv[2], runs);
     std::printf(
-        "  preview (%d x %d):  in process %8.1f   confined helper %8.1f   (%.2f x)"
-        "   helper started on demand %8.1f\n",
-        preview.width(), preview.height(), herePreview, helperPreview, helperPreview / herePreview,
-        onDemand);
+        "  preview (%d x %d):  in process %8.1f (first in a fresh process %.1f)   confined "
+        "helper %8.1f   (%.2f x)   helper started on demand %8.1f\n",
+        preview.width(), preview.height(), herePreview, hereFirst, helperPreview,
+        helperPreview / herePreview, onDemand);
 
     for (const QSize bound : {QSize(), fullHd}) {
         const QImage image = platform::picture::loadPictureFile(path, bound);

@@ -10,7 +10,8 @@
 # The preview is decoded to fit twice its box (370 x 258), OK to fit the board. Targets
 # for the preview (the helper started ahead while the program is idle): 4032 x 3024 JPEG
 # <= 1.15 x `djpeg -scale 1/2`; 1920 x 1080 <= 1.3 x `djpeg -scale 3/4` + 5 ms; 100 x 75
-# <= 6 ms; the EMF <= 1.3 x in process.
+# <= 6 ms; the EMF <= 1.3 x in process. "first in a fresh process" is the same decode
+# in process as the first of a new process, after the set-up of a helper started ahead.
 # A photo fitted to the board is decoded by libjpeg at the smallest eighth of its size that
 # is at least twice the board's, then reduced by one Lanczos pass: the 12-megapixel photo so
 # fitted at most 1.3 x what Qt's decoder and scaling took (about 150 ms through the helper
