@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/probe_support.h"
 #include "platform/picture/helper/client/helper_client.h"
 #include "platform/picture/helper/program/helper_decode.h"
 #include "platform/picture/picture_kind.h"
@@ -37,8 +38,7 @@ double medianMilliseconds(
         work();
         times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::median(times);
 }
 
 // The whole decode in this process, the file read included: the helper's own code.
@@ -86,9 +86,7 @@ double medianOfFreshProcesses(int runs, const QString& path) {
         const double time = process.readAllStandardOutput().trimmed().toDouble(&ok);
         if (ok) times.push_back(time);
     }
-    if (times.empty()) return 0;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::median(times);
 }
 
 void forgetKeptPicture(const QString& helper) {

@@ -107,28 +107,29 @@ QString FrmPath::chosenPath() const {
 // box with the picture stretched, from wide pictures to portrait photos, and far faster
 // than the board's size. OK decodes the board's picture on its own.
 QSize FrmPath::previewDecodeBound() {
+    return previewBox() * kPreviewDecodeHeadroom;
+}
+
+QSize FrmPath::previewBox() {
     return QSize(platform::forms::twipsToPixels(kPreviewDesign.width),
-                 platform::forms::twipsToPixels(kPreviewDesign.height)) *
-           kPreviewDecodeHeadroom;
+                 platform::forms::twipsToPixels(kPreviewDesign.height));
 }
 
 void FrmPath::File1_Click() {
     composePath();
     platform::forms::trapErrors([this] {
-        const auto preview = [this](double scale) {
-            return platform::forms::LoadPicture(forms_.timers, txtPath.Text(), previewDecodeBound(),
-                                                scale, File1.newerSelection());
-        };
-        platform::forms::Picture picture = preview(devicePixelRatio());
+        const QString path = txtPath.Text();
+        const platform::forms::Picture picture = platform::forms::LoadPicture(
+            forms_.timers, path, previewDecodeBound(), devicePixelRatio(), File1.newerSelection());
         // A metafile smaller than the box is drawn again to fill it, as sharp.
-        const QSize box = previewDecodeBound() / kPreviewDecodeHeadroom;
-        const QSize size = picture.logicalSize();
-        if (picture.isDrawing() && !size.isEmpty()) {
-            const int factor = std::max((box.width() + size.width() - 1) / size.width(),
-                                        (box.height() + size.height() - 1) / size.height());
-            if (factor > 1) picture = preview(devicePixelRatio() * factor);
-        }
-        Image1.setPicture(picture);
+        const QSize box = previewBox(), size = picture.logicalSize();
+        const int factor = size.isEmpty()
+                               ? 1
+                               : std::max((box.width() + size.width() - 1) / size.width(),
+                                          (box.height() + size.height() - 1) / size.height());
+        Image1.setPicture(
+            platform::forms::LoadLargerDrawing(forms_.timers, picture, path, previewDecodeBound(),
+                                               devicePixelRatio(), factor, File1.newerSelection()));
     });
 }
 

@@ -53,6 +53,8 @@ private:
     // the folder shown is listed afresh each time it shows again.
     void beforeShow() override;
 
+    // The preview box's size in logical pixels.
+    static QSize previewBox();
     static constexpr platform::forms::TwipsRect kPreviewDesign{5760, 120, 2775, 1935};
     static constexpr int kPreviewDecodeHeadroom = 2;
 

@@ -177,11 +177,10 @@ platform::forms::Picture FrmMain::boardPicture(const QString& path, PictureSourc
     // Held in this screen's pixels, which the tiles and the viewer then share: a picture
     // with fewer is enlarged now, once.
     if (factor == 1) return picture.forRatio(ratio);
-    if (source == PictureSource::User && picture.isDrawing()) {
-        const platform::forms::Picture larger =
-            platform::forms::LoadPicture(forms_.timers, path, bound, ratio * factor);
-        if (platform::forms::suitsRatio(larger.image().size(), size * factor, ratio))
-            return platform::forms::Picture(larger.image(), size * factor, ratio);
+    if (source == PictureSource::User) {
+        const platform::forms::Picture drawn =
+            platform::forms::LoadLargerDrawing(forms_.timers, picture, path, bound, ratio, factor);
+        if (drawn.logicalSize() == size * factor) return drawn;
     }
     const QSize pixels = (QSizeF(size * factor) * ratio).toSize();
     return platform::forms::Picture(

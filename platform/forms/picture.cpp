@@ -152,6 +152,16 @@ Picture LoadPicture(TimerSchedule& timers, const QString& path, QSize fitWithin,
     return fittedPicture(std::move(decoded), fitWithin, ratio, drawnAt);
 }
 
+Picture LoadLargerDrawing(TimerSchedule& timers, const Picture& loaded, const QString& path,
+                          QSize fitWithin, double ratio, int factor, Supersedes supersedes) {
+    if (factor <= 1 || !loaded.isDrawing()) return loaded;
+    const QSize logical = loaded.logicalSize() * factor;
+    const Picture larger =
+        LoadPicture(timers, path, fitWithin, ratio * factor, std::move(supersedes));
+    if (!suitsRatio(larger.image().size(), logical, ratio)) return loaded;
+    return Picture(larger.image(), logical, ratio);
+}
+
 Picture LoadOwnPicture(TimerSchedule& timers, const QString& path, QSize fitWithin, double ratio,
                        int drawnAt) {
     const DecodeWait wait(timers);

@@ -79,6 +79,11 @@ bool suitsRatio(QSize pixels, QSize logical, double ratio);
 // for it).
 Picture LoadPicture(TimerSchedule& timers, const QString& path, QSize fitWithin = {},
                     double ratio = 1, Supersedes supersedes = {});
+// `loaded`, which LoadPicture() gave for these `path`, `fitWithin` and `ratio`, at `factor`
+// times its logical size: a metafile's drawing drawn again that large, as sharp; else (a
+// photo, say, or a factor of 1) `loaded` itself.
+Picture LoadLargerDrawing(TimerSchedule& timers, const Picture& loaded, const QString& path,
+                          QSize fitWithin, double ratio, int factor, Supersedes supersedes = {});
 // The same for a picture that comes with the program, decoded in the program itself, whose
 // file holds `drawnAt` pixels to its logical pixel.
 Picture LoadOwnPicture(TimerSchedule& timers, const QString& path, QSize fitWithin = {},

@@ -45,20 +45,7 @@ struct Press {
 };
 
 // A decode that takes its time: the helper sleeps until it is given up.
-struct SlowHelper {
-    SlowHelper() {
-        platform::picture::PictureHelperSettings slow;
-        slow.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
-        slow.timeoutMilliseconds = 300;
-        slow.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=sleep")};
-        platform::picture::setPictureHelperSettings(slow);
-    }
-    ~SlowHelper() {
-        platform::picture::PictureHelperSettings built;
-        built.program = QStringLiteral(PARQUO_PICTURE_HELPER);
-        platform::picture::setPictureHelperSettings(built);
-    }
-};
+constexpr int kSlowDecodeGivenUpMs = 300;
 
 }  // namespace
 
@@ -83,7 +70,7 @@ TEST(AssistiveInput, AnActionDuringADecodeWaitsForItThenMeetsTheErrorBoxAsAClick
                 press.ask();
             },
             Qt::QueuedConnection);
-        const SlowHelper slow;
+        const SleepingPictureHelper slow(kSlowDecodeGivenUpMs);
         MessageBoxAnswerer boxes;
         const QString file = QStringLiteral(PARQUO_TEST_JPEG);
         platform::forms::TimerSchedule timers;
@@ -151,7 +138,7 @@ TEST(AssistiveInput, AButtonPressedDuringADecodeClicksAfterIt) {
         },
         Qt::QueuedConnection);
     {
-        const SlowHelper slow;
+        const SleepingPictureHelper slow(kSlowDecodeGivenUpMs);
         EXPECT_THROW(
             platform::forms::LoadPicture(program.forms.timers, QStringLiteral(PARQUO_TEST_JPEG)),
             platform::RuntimeError);

@@ -730,21 +730,7 @@ TEST(Chooser, FolderListScrollsToTheCurrentFolder) {
 namespace {
 
 // Decodes that never end until a newer selection cuts them short: the fake helper sleeps.
-struct SleepingHelper {
-    SleepingHelper() {
-        platform::picture::PictureHelperSettings slow;
-        slow.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
-        slow.timeoutMilliseconds = 4000;
-        slow.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=sleep")};
-        platform::picture::setPictureHelperSettings(slow);
-    }
-    ~SleepingHelper() { wake(); }
-    static void wake() {
-        platform::picture::PictureHelperSettings built;
-        built.program = QStringLiteral(PARQUO_PICTURE_HELPER);
-        platform::picture::setPictureHelperSettings(built);
-    }
-};
+constexpr int kSleepingDecodeGivenUpMs = 4000;
 
 }  // namespace
 
@@ -772,9 +758,9 @@ TEST(Chooser, NewerSelectionCutsAPreviewDecodeShort) {
         c.choose([&](FrmPath& dialog) {
             dialog.Dir1.setPath(c.folder.path());
             c.files().setFocus();
-            const SleepingHelper sleeping;
+            const SleepingPictureHelper sleeping(kSleepingDecodeGivenUpMs);
             QTimer::singleShot(100, [&] {
-                SleepingHelper::wake();  // the newer selection decodes for real
+                SleepingPictureHelper::useBuiltHelper();  // the newer selection decodes for real
                 for (int key : test.keys) pressKey(c.files(), key);
             });
             QElapsedTimer clock;

@@ -104,11 +104,7 @@ TEST(FormRuntime, TimerNeverReentersWhileItsHandlerWaitsInAMessageBox) {
 // do keys typed meanwhile, in their order.
 TEST(FormRuntime, NoTickRunsWhileAPictureDecodesButPaintingGoesOn) {
     platform::forms::TimerSchedule timers;
-    platform::picture::PictureHelperSettings slow;
-    slow.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
-    slow.timeoutMilliseconds = 300;
-    slow.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=sleep")};
-    platform::picture::setPictureHelperSettings(slow);
+    const SleepingPictureHelper slow(300);
     Window window;
     platform::forms::TextBox text(window, {0, 0, 2000, 300});
     window.Show();

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "platform/files/file_system.h"
+#include "platform/picture/picture_loader.h"
 #include "windows/chooser_window.h"
 #include "windows/main_window.h"
 #include "windows/viewer_window.h"
@@ -124,6 +125,24 @@ DefaultPicture::DefaultPicture(const QImage* image)
 
 DefaultPicture::~DefaultPicture() {
     QFile::remove(path_);
+}
+
+SleepingPictureHelper::SleepingPictureHelper(int timeoutMilliseconds) {
+    platform::picture::PictureHelperSettings sleeping;
+    sleeping.program = QStringLiteral(PARQUO_FAKE_PICTURE_HELPER);
+    sleeping.timeoutMilliseconds = timeoutMilliseconds;
+    sleeping.environment = {QStringLiteral("PARQUO_FAKE_HELPER_MODE=sleep")};
+    platform::picture::setPictureHelperSettings(sleeping);
+}
+
+SleepingPictureHelper::~SleepingPictureHelper() {
+    useBuiltHelper();
+}
+
+void SleepingPictureHelper::useBuiltHelper() {
+    platform::picture::PictureHelperSettings built;
+    built.program = QStringLiteral(PARQUO_PICTURE_HELPER);
+    platform::picture::setPictureHelperSettings(built);
 }
 
 namespace {

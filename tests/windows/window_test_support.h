@@ -84,6 +84,18 @@ private:
     QString path_;
 };
 
+// While it lives, every picture file is "decoded" by the fake helper, which sleeps until
+// `timeoutMilliseconds` gives it up, or until useBuiltHelper(); afterwards the built one.
+class SleepingPictureHelper {
+public:
+    explicit SleepingPictureHelper(int timeoutMilliseconds);
+    ~SleepingPictureHelper();
+    SleepingPictureHelper(const SleepingPictureHelper&) = delete;
+    SleepingPictureHelper& operator=(const SleepingPictureHelper&) = delete;
+    // Pictures decode for real again from now on.
+    static void useBuiltHelper();
+};
+
 // The shuffle's random source in tests: the same series on every run, with
 // tile indexes queued in `tiles` drawn first (on a board of `boardTiles`).
 using TestRandom = ScriptedRandom;
