@@ -432,10 +432,6 @@
         <translation>enthält ein Bild von %1 × %2 Pixeln, das zu groß ist (höchstens %3 Pixel je Seite und insgesamt 64 Megapixel).</translation>
     </message>
     <message>
-        <source>is not a picture that Parquo can show (JPEG, BMP, GIF, DIB, EMF, WMF, ICO or CUR).</source>
-        <translation>ist kein Bild, das Parquo anzeigen kann (JPEG, BMP, GIF, DIB, EMF, WMF, ICO oder CUR).</translation>
-    </message>
-    <message>
         <source>cannot be shown now: Parquo has too many files open to start the picture decoding program.</source>
         <translation>kann jetzt nicht angezeigt werden: Parquo hat zu viele Dateien geöffnet, um das Programm zu starten, das Bilder dekodiert.</translation>
     </message>
@@ -470,6 +466,14 @@
     <message>
         <source>is a hierarchical JPEG, which Parquo cannot show.</source>
         <translation>ist ein hierarchisches JPEG, das Parquo nicht anzeigen kann.</translation>
+    </message>
+    <message>
+        <source>stores its %1 pixels in a way Parquo cannot show.</source>
+        <translation>speichert seine %1-Bildpunkte auf eine Weise, die Parquo nicht anzeigen kann.</translation>
+    </message>
+    <message>
+        <source>is not a picture that Parquo can show (JPEG, PNG, WebP, HEIF, AVIF, TIFF, BMP, GIF, DIB, EMF, WMF, ICO or CUR).</source>
+        <translation>ist kein Bild, das Parquo anzeigen kann (JPEG, PNG, WebP, HEIF, AVIF, TIFF, BMP, GIF, DIB, EMF, WMF, ICO oder CUR).</translation>
     </message>
 </context>
 </TS>

@@ -432,10 +432,6 @@
         <translation>contient une image de %1 × %2 pixels, qui est trop grande (au plus %3 pixels de côté et 64 mégapixels en tout).</translation>
     </message>
     <message>
-        <source>is not a picture that Parquo can show (JPEG, BMP, GIF, DIB, EMF, WMF, ICO or CUR).</source>
-        <translation>n’est pas une image que Parquo sait afficher (JPEG, BMP, GIF, DIB, EMF, WMF, ICO ou CUR).</translation>
-    </message>
-    <message>
         <source>cannot be shown now: Parquo has too many files open to start the picture decoding program.</source>
         <translation>ne peut pas être affiché pour l’instant : Parquo a trop de fichiers ouverts pour lancer le programme qui décode les images.</translation>
     </message>
@@ -470,6 +466,14 @@
     <message>
         <source>is a hierarchical JPEG, which Parquo cannot show.</source>
         <translation>est un JPEG hiérarchique, que Parquo ne peut pas afficher.</translation>
+    </message>
+    <message>
+        <source>stores its %1 pixels in a way Parquo cannot show.</source>
+        <translation>range ses pixels %1 d’une façon que Parquo ne sait pas afficher.</translation>
+    </message>
+    <message>
+        <source>is not a picture that Parquo can show (JPEG, PNG, WebP, HEIF, AVIF, TIFF, BMP, GIF, DIB, EMF, WMF, ICO or CUR).</source>
+        <translation>n’est pas une image que Parquo sait afficher (JPEG, PNG, WebP, HEIF, AVIF, TIFF, BMP, GIF, DIB, EMF, WMF, ICO ou CUR).</translation>
     </message>
 </context>
 </TS>

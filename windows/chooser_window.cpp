@@ -16,7 +16,10 @@
 using platform::Int16;
 
 namespace {
-const QString kPattern = QStringLiteral("*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.ico;*.cur");
+// The eight kinds the chooser always listed, then the endings of today's pictures.
+const QString kPattern = QStringLiteral(
+    "*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.ico;*.cur;"
+    "*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.heic;*.heif;*.hif;*.avif;*.tif;*.tiff");
 }  // namespace
 
 FrmPath::FrmPath(Forms& forms)

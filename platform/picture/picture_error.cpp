@@ -68,6 +68,10 @@ QString PictureReason::text() const {
         case RefusalCause::Hierarchical:
             return translated(
                 QT_TRANSLATE_NOOP("Picture", "is a hierarchical JPEG, which Parquo cannot show."));
+        case RefusalCause::UnshownLayout:
+            return translated(QT_TRANSLATE_NOOP(
+                                  "Picture", "stores its %1 pixels in a way Parquo cannot show."))
+                .arg(kindName);
         case RefusalCause::Damaged:
             break;
     }
@@ -109,6 +113,10 @@ PictureReason losslessJpegReason() {
 
 PictureReason hierarchicalJpegReason() {
     return {RefusalCause::Hierarchical, PictureKind::Jpeg};
+}
+
+PictureReason unshownLayoutReason(PictureKind kind) {
+    return {RefusalCause::UnshownLayout, kind};
 }
 
 PictureReason unshownRecordsReason() {

@@ -28,12 +28,13 @@ enum class RefusalCause : int {
     TooManyScans = 4,  // more than `first`
     NoArea = 5,        // first x second pixels, one of them 0
     UnshownRecords = 6,
-    TooMuchMemory = 7,  // first x second pixels
-    UnshownDepth = 8,   // a JPEG of `first` bits a sample
-    Lossless = 9,       // a lossless JPEG
-    Hierarchical = 10,  // a hierarchical JPEG
+    TooMuchMemory = 7,   // first x second pixels
+    UnshownDepth = 8,    // a JPEG of `first` bits a sample
+    Lossless = 9,        // a lossless JPEG
+    Hierarchical = 10,   // a hierarchical JPEG
+    UnshownLayout = 11,  // pixels stored in a way the kind's decoder does not read
 };
-inline constexpr RefusalCause kLastRefusalCause = RefusalCause::Hierarchical;
+inline constexpr RefusalCause kLastRefusalCause = RefusalCause::UnshownLayout;
 
 // A refusal's cause and numbers; its words (in the user's language) come from text().
 struct PictureReason {
@@ -65,6 +66,8 @@ PictureReason tooMuchMemoryReason(qint64 width, qint64 height);
 PictureReason unshownJpegDepthReason(int bits);
 PictureReason losslessJpegReason();
 PictureReason hierarchicalJpegReason();
+// "stores its TIFF pixels in a way Parquo cannot show."
+PictureReason unshownLayoutReason(PictureKind kind);
 
 // What a decoder throws when it refuses a picture; the loader adds the file's name.
 class PictureRefusal : public std::exception {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/picture/picture_kind.h"
 
+#include <algorithm>
+
 #include "platform/picture/little_endian.h"
 
 namespace platform::picture {
@@ -30,6 +32,28 @@ bool isWmf(QByteArrayView head) {
            (version == 0x0100 || version == 0x0300);
 }
 
+bool isTiff(QByteArrayView head) {
+    return startsWith(head, QByteArrayView("II*\0", 4)) ||
+           startsWith(head, QByteArrayView("MM\0*", 4)) ||
+           startsWith(head, QByteArrayView("II+\0", 4)) ||  // BigTIFF
+           startsWith(head, QByteArrayView("MM\0+", 4));
+}
+
+// An ISO media file's "ftyp" box: its major brand, then its compatible brands.
+PictureKind isoMediaKind(QByteArrayView head) {
+    if (head.size() < 16 || head.sliced(4, 4) != "ftyp") return PictureKind::Unknown;
+    const qsizetype boxEnd = std::min<qsizetype>(readBigU32(head, 0), head.size());
+    bool heif = false;
+    for (qsizetype at = 8; at + 4 <= boxEnd; at += 4) {
+        if (at == 12) continue;  // the minor version
+        const QByteArrayView brand = head.sliced(at, 4);
+        if (brand == "avif" || brand == "avis") return PictureKind::Avif;
+        for (const char* each : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"})
+            heif = heif || brand == each;
+    }
+    return heif ? PictureKind::Heif : PictureKind::Unknown;
+}
+
 }  // namespace
 
 PictureKind pictureKindOf(QByteArrayView head) {
@@ -41,6 +65,11 @@ PictureKind pictureKindOf(QByteArrayView head) {
     if (isWmf(head)) return PictureKind::Wmf;
     if (isIconDirectory(head, 1)) return PictureKind::Icon;
     if (isIconDirectory(head, 2)) return PictureKind::Cursor;
+    if (startsWith(head, "\x89PNG\r\n\x1a\n")) return PictureKind::Png;
+    if (startsWith(head, "RIFF") && head.size() >= 12 && head.sliced(8, 4) == "WEBP")
+        return PictureKind::Webp;
+    if (isTiff(head)) return PictureKind::Tiff;
+    if (const PictureKind kind = isoMediaKind(head); kind != PictureKind::Unknown) return kind;
     if (isBareDib(head)) return PictureKind::BareDib;
     return PictureKind::Unknown;
 }
@@ -63,6 +92,16 @@ const char* pictureKindName(PictureKind kind) {
             return "EMF";
         case PictureKind::Wmf:
             return "WMF";
+        case PictureKind::Png:
+            return "PNG";
+        case PictureKind::Webp:
+            return "WebP";
+        case PictureKind::Tiff:
+            return "TIFF";
+        case PictureKind::Heif:
+            return "HEIF";
+        case PictureKind::Avif:
+            return "AVIF";
         case PictureKind::Unknown:
             break;
     }

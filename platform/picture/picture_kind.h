@@ -20,7 +20,14 @@ enum class PictureKind {
     Cursor,  // CUR
     Emf,
     Wmf,
+    // Decoded only by parquo-picture-helper, whose libraries the program never loads.
+    Png,  // PNG, and an animated PNG's first frame
+    Webp,
+    Tiff,  // TIFF and BigTIFF, the first page
+    Heif,  // HEIF and HEIC (HEVC inside the ISO media container)
+    Avif,  // AV1 inside the same container
 };
+inline constexpr PictureKind kLastPictureKind = PictureKind::Avif;
 
 // How many leading bytes pictureKindOf() looks at.
 inline constexpr int kKindProbeBytes = 64;
@@ -29,6 +36,11 @@ PictureKind pictureKindOf(QByteArrayView head);
 
 // The kind's everyday name for messages: "JPEG", "BMP", ...
 const char* pictureKindName(PictureKind kind);
+
+// The kinds only the helper decodes, with libpng, libwebp, libtiff and libheif.
+inline bool isHelperOnlyKind(PictureKind kind) {
+    return kind >= PictureKind::Png && kind <= PictureKind::Avif;
+}
 
 inline bool isMetafile(PictureKind kind) {
     return kind == PictureKind::Emf || kind == PictureKind::Wmf;

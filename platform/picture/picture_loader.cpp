@@ -45,15 +45,19 @@ CheckedKind checkedKind(const PictureFile& file, const QString& path) {
     if (kind == PictureKind::Unknown)
         raiseInvalidPicture(
             path, QCoreApplication::translate("Picture",
-                                              "is not a picture that Parquo can show (JPEG, BMP, "
-                                              "GIF, DIB, EMF, WMF, ICO or CUR)."));
+                                              "is not a picture that Parquo can show (JPEG, PNG, "
+                                              "WebP, HEIF, AVIF, TIFF, BMP, GIF, DIB, EMF, WMF, "
+                                              "ICO or CUR)."));
     auto announced =
         isMetafile(kind) ? metafileNaturalSize(kind, head) : rasterHeaderSize(kind, head);
     if (announced && (announced->width == 0 || announced->height == 0))
         raiseInvalidPicture(path, noAreaReason(announced->width, announced->height));
     if (announced && !fitsPictureLimits(announced->width, announced->height))
         raiseInvalidPicture(path, tooLargeReason(announced->width, announced->height));
-    return {kind, announced ? qint64{announced->width} * announced->height : 0};
+    if (announced) return {kind, qint64{announced->width} * announced->height};
+    // A HEIF or TIFF tells its size deep in the file: the helper gets the time the largest
+    // picture does, and its decoder checks the size before it decodes.
+    return {kind, isHelperOnlyKind(kind) ? kMaxPicturePixels : 0};
 }
 
 std::optional<QImage> keptPicture(const QString& path, const FileVersion& version, QSize fit,

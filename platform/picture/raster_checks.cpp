@@ -156,6 +156,8 @@ std::optional<PictureReason> unsupportedJpegReason(QByteArrayView jpeg) {
 std::optional<PixelSize> rasterHeaderSize(PictureKind kind, QByteArrayView head) {
     if (kind == PictureKind::Gif && head.size() >= 10)
         return PixelSize{readU16(head, 6), readU16(head, 8)};
+    if (kind == PictureKind::Png) return pngHeaderSize(head);
+    if (kind == PictureKind::Webp) return webpHeaderSize(head);
     if (kind != PictureKind::Bmp && kind != PictureKind::BareDib) return std::nullopt;
     const qsizetype info = kind == PictureKind::Bmp ? 14 : 0;
     if (head.size() < info + 16) return std::nullopt;
@@ -163,6 +165,26 @@ std::optional<PixelSize> rasterHeaderSize(PictureKind kind, QByteArrayView head)
         return PixelSize{readU16(head, info + 4), readU16(head, info + 6)};
     return PixelSize{std::llabs(qint64{readI32(head, info + 4)}),
                      std::llabs(qint64{readI32(head, info + 8)})};
+}
+
+std::optional<PixelSize> pngHeaderSize(QByteArrayView head) {
+    constexpr qsizetype kIhdrEnd = 24;  // signature, chunk length and type, width, height
+    if (head.size() < kIhdrEnd || head.sliced(12, 4) != "IHDR") return std::nullopt;
+    return PixelSize{readBigU32(head, 16), readBigU32(head, 20)};
+}
+
+std::optional<PixelSize> webpHeaderSize(QByteArrayView head) {
+    if (head.size() < 30) return std::nullopt;
+    const QByteArrayView chunk = head.sliced(12, 4);
+    const auto u24 = [&](qsizetype at) { return readU16(head, at) | readU16(head, at + 2) << 16; };
+    if (chunk == "VP8X") return PixelSize{(u24(24) & 0xFFFFFF) + 1, (u24(27) & 0xFFFFFF) + 1};
+    if (chunk == "VP8L" && static_cast<unsigned char>(head[20]) == 0x2F) {
+        const std::uint32_t bits = readU32(head, 21);
+        return PixelSize{(bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
+    }
+    if (chunk == "VP8 " && head.sliced(23, 3) == "\x9D\x01\x2A")
+        return PixelSize{readU16(head, 26) & 0x3FFF, readU16(head, 28) & 0x3FFF};
+    return std::nullopt;
 }
 
 bool endsBeforeItsPixels(QByteArrayView bytes, PictureKind kind) {

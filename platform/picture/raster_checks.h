@@ -28,8 +28,13 @@ std::optional<PictureReason> unsupportedJpegReason(QByteArrayView jpeg);
 // kinds are judged by their decoders).
 bool endsBeforeItsPixels(QByteArrayView bytes, PictureKind kind);
 
-// The picture size that a GIF's screen or a BMP's (or DIB's) info header announces, read
-// from the first kKindProbeBytes; nothing for other kinds or a header cut short.
+// The size in a PNG's IHDR chunk and in a WebP's first chunk (VP8X canvas, VP8L or VP8
+// frame), from the file's first bytes.
+std::optional<PixelSize> pngHeaderSize(QByteArrayView head);
+std::optional<PixelSize> webpHeaderSize(QByteArrayView head);
+
+// The picture size that a GIF's screen, a BMP's (or DIB's) info header, a PNG or a WebP announces,
+// read from the first kKindProbeBytes; nothing for other kinds or a header cut short.
 std::optional<PixelSize> rasterHeaderSize(PictureKind kind, QByteArrayView head);
 
 }  // namespace platform::picture

@@ -89,7 +89,9 @@ TEST(Chooser, FirstShowHasTheStartingBoardSizeAndAnEmptyPath) {
     FrmPath& chooser = c.chooser();
     EXPECT_FALSE(chooser.Visible());
     EXPECT_EQ(chooser.Caption(), "Choose a picture file:");
-    EXPECT_EQ(chooser.File1.Pattern(), "*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.ico;*.cur");
+    EXPECT_EQ(chooser.File1.Pattern(),
+              "*.jpg;*.bmp;*.gif;*.dib;*.emf;*.wmf;*.ico;*.cur;*.jpeg;*.jpe;*.jfif;*.png;*.webp;"
+              "*.heic;*.heif;*.hif;*.avif;*.tif;*.tiff");
     EXPECT_EQ(chooser.scrWidth.Min().value(), 2);
     EXPECT_EQ(chooser.scrWidth.Max().value(), 12);
     EXPECT_EQ(chooser.scrHeight.Min().value(), 2);
@@ -125,6 +127,25 @@ TEST(Chooser, FolderOpenedBeforeTheFirstShowIsKeptWhenItShows) {
     });
 }
 
+// A phone's, a camera app's, a browser's and a scanner's files, whatever the case of their
+// endings, beside the eight kinds; anything else is left out.
+TEST(Chooser, ListsTodaysPicturesBesideTheEightKinds) {
+    Chooser c;
+    const QStringList pictures = {"IMG_0001.HEIC", "IMG_0002.jpeg", "a.jpe",  "b.jfif",
+                                  "shot.PNG",      "web.webp",      "c.avif", "d.heif",
+                                  "e.hif",         "scan.tif",      "f.TIFF", "old.jpg"};
+    for (const QString& name : pictures + QStringList{"notes.txt", "clip.mov", "x.png.txt"}) {
+        QFile file(c.folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    c.chooser().Dir1.setPath(c.folder.path());
+    QStringList listed = c.fileNames();
+    QStringList expected = pictures;
+    listed.sort(Qt::CaseInsensitive);
+    expected.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listed, expected);
+}
+
 TEST(Chooser, OkWithAnEmptyPathSaysSoAndStays) {
     Chooser c;
     MessageBoxAnswerer boxes;
@@ -149,7 +170,7 @@ TEST(Chooser, FileClickComposesThePathAndPreviewsIt) {
     QDir(c.folder.path()).mkdir("sub");
     c.picture("sub/IMG_0001.JPG", 60, 40);
     c.picture("sub/.hidden.bmp", 10, 10);
-    c.picture("sub/other.png", 10, 10);
+    c.notAPicture("sub/notes.txt");
     FrmPath& chooser = c.chooser();
     // A folder written with its separator, as the root is, gets no second one.
     for (const QString& folder : {c.folder.filePath("sub"), c.folder.filePath("sub") + "/"}) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/picture/colour_profile.h"
+#include "platform/picture/helper/decoders/helper_decoders.h"
 #include "platform/picture/metafile/metafile_fonts.h"
 #include "platform/picture/metafile/metafile_player.h"
 #include "platform/picture/raster_decoder.h"
@@ -26,6 +27,19 @@ HelperDecode drawnMetafile(PictureKind kind, const QByteArray& bytes, QSize fitW
     }
 }
 
+QImage decodeHelperOnly(PictureKind kind, const QByteArray& bytes, QSize fitWithin) {
+    switch (kind) {
+        case PictureKind::Png:
+            return decodePng(bytes, fitWithin);
+        case PictureKind::Webp:
+            return decodeWebp(bytes, fitWithin);
+        case PictureKind::Tiff:
+            return decodeTiff(bytes, fitWithin);
+        default:
+            return decodeHeif(bytes, fitWithin);
+    }
+}
+
 }  // namespace
 
 void prepareDecoding(PictureKind kind) {
@@ -34,6 +48,7 @@ void prepareDecoding(PictureKind kind) {
         return;
     }
     prepareColourManagement();
+    if (isHelperOnlyKind(kind)) return prepareHelperDecoders();
     if (kind == PictureKind::Jpeg) return;  // libjpeg is called directly
     const bool icon = kind == PictureKind::Icon || kind == PictureKind::Cursor;
     QBuffer empty;
@@ -56,9 +71,13 @@ HelperDecode decodeForHelper(PictureKind kind, const QByteArray& bytes, QSize fi
     try {
         if (pictureKindOf(bytes) != kind) return {HelperStatus::Damaged, {}, {}};
         if (isMetafile(kind)) return drawnMetafile(kind, bytes, fitWithin, metafileScale);
+        if (isHelperOnlyKind(kind))
+            return {HelperStatus::Drawn, decodeHelperOnly(kind, bytes, fitWithin), {}};
         return {HelperStatus::Drawn, decodeRasterPicture(bytes, kind, fitWithin), {}};
     } catch (const PictureRefusal& refusal) {
         return {HelperStatus::Refused, {}, refusal.reason};
+    } catch (const PictureTooLarge&) {
+        return {HelperStatus::TooLarge, {}, {}};
     } catch (const std::bad_alloc&) {
         return {HelperStatus::OutOfMemory, {}, {}};
     }

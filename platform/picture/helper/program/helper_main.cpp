@@ -5,8 +5,9 @@
 // itself further before it reads a byte, so that a hostile file can at most end it.
 //
 // Usage: parquo-picture-helper KIND [WIDTH HEIGHT [SCALE]]
-//   KIND: jpeg, bmp, dib, gif, ico, cur, emf or wmf; WIDTH x HEIGHT: scale down to fit;
-//   SCALE: a metafile's pixels to its natural pixel, in thousandths (1000 to 256000).
+//   KIND: jpeg, png, webp, tiff, heif, avif, bmp, dib, gif, ico, cur, emf or wmf; WIDTH x HEIGHT:
+//   scale down to fit; SCALE: a metafile's pixels to its natural pixel, in thousandths (1000 to
+//   256000).
 // Or:    parquo-picture-helper --wait
 //   Started ahead: ready for every kind and confined, it waits on standard input (a Unix
 //   socket) for one order, which brings the kind, the size and the file's descriptor.
@@ -77,7 +78,9 @@ void lendAll(const char* data, qint64 size) {
 PictureKind kindNamed(QByteArrayView name) {
     for (const PictureKind kind :
          {PictureKind::Jpeg, PictureKind::Bmp, PictureKind::BareDib, PictureKind::Gif,
-          PictureKind::Icon, PictureKind::Cursor, PictureKind::Emf, PictureKind::Wmf}) {
+          PictureKind::Icon, PictureKind::Cursor, PictureKind::Emf, PictureKind::Wmf,
+          PictureKind::Png, PictureKind::Webp, PictureKind::Tiff, PictureKind::Heif,
+          PictureKind::Avif}) {
         if (name.compare(QByteArrayView(platform::picture::pictureKindName(kind)),
                          Qt::CaseInsensitive) == 0)
             return kind;
@@ -204,7 +207,7 @@ int main(int argc, char** argv) {
     }
     if (waits) {
         for (const PictureKind each : {PictureKind::Jpeg, PictureKind::Bmp, PictureKind::Gif,
-                                       PictureKind::Icon, PictureKind::Emf})
+                                       PictureKind::Icon, PictureKind::Emf, PictureKind::Heif})
             platform::picture::prepareDecoding(each);
     } else {
         platform::picture::prepareDecoding(kind);

@@ -152,7 +152,7 @@ std::optional<HelperOrder> orderFrom(QByteArrayView message) {
     const QSize fit(readI32(message, 12), readI32(message, 16));
     const auto scale = scaleFromThousandths(readI32(message, 20));
     const bool knownKind = kind > static_cast<qint32>(PictureKind::Unknown) &&
-                           kind <= static_cast<qint32>(PictureKind::Wmf);
+                           kind <= static_cast<qint32>(kLastPictureKind);
     const bool ownSize = fit.width() == 0 && fit.height() == 0;
     if (!knownKind || (!ownSize && fit.isEmpty()) || !scale) return std::nullopt;
     return HelperOrder{static_cast<PictureKind>(kind), ownSize ? QSize() : fit, *scale};
