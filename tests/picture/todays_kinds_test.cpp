@@ -161,19 +161,19 @@ TEST(HdrPictures, AreToneMappedToSdrWithHighlightsRolledOff) {
         int lowest;
         int highest;
     } cases[] = {
-        {HdrTransfer::Pq, 0, 0, 0},          {HdrTransfer::Pq, 365, 84, 94},  // 20 nits
-        {HdrTransfer::Pq, 594, 225, 250},    // 203 nits, SDR white
-        {HdrTransfer::Pq, 769, 255, 255},    // 1000 nits
-        {HdrTransfer::Pq, 1023, 255, 255},   // 10000 nits
-        {HdrTransfer::Hlg, 771, 225, 250},   // 75 %: SDR white
+        {HdrTransfer::Pq, 0, 0, 0},         {HdrTransfer::Pq, 365, 84, 94},  // 20 nits
+        {HdrTransfer::Pq, 594, 225, 250},                                    // 203 nits, SDR white
+        {HdrTransfer::Pq, 769, 255, 255},                                    // 1000 nits
+        {HdrTransfer::Pq, 1023, 255, 255},                                   // 10000 nits
+        {HdrTransfer::Hlg, 771, 225, 250},                                   // 75 %: SDR white
         {HdrTransfer::Hlg, 1023, 255, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const std::uint16_t grey[3] = {c.code, c.code, c.code};
         const QImage image = platform::picture::hdrToSrgb(
-            {grey, 6, 1, 1, 10, false}, c.transfer, {0.708, 0.292, 0.170, 0.797, 0.131, 0.046,
-                                                     0.3127, 0.3290});
+            {grey, 6, 1, 1, 10, false}, c.transfer,
+            {0.708, 0.292, 0.170, 0.797, 0.131, 0.046, 0.3127, 0.3290});
         EXPECT_GE(qRed(image.pixel(0, 0)), c.lowest);
         EXPECT_LE(qRed(image.pixel(0, 0)), c.highest);
         EXPECT_EQ(qRed(image.pixel(0, 0)), qBlue(image.pixel(0, 0)));  // grey stays grey

@@ -40,8 +40,8 @@ int orientationOfExifBlock(QByteArrayView exif) {
 
 QByteArray rgbProfile(const Chromaticities& c, double gamma) {
     const cmsCIExyY white{c.whiteX, c.whiteY, 1};
-    const cmsCIExyYTRIPLE primaries{{c.redX, c.redY, 1}, {c.greenX, c.greenY, 1},
-                                    {c.blueX, c.blueY, 1}};
+    const cmsCIExyYTRIPLE primaries{
+        {c.redX, c.redY, 1}, {c.greenX, c.greenY, 1}, {c.blueX, c.blueY, 1}};
     // sRGB's curve, as IEC 61966-2-1 defines it: Little CMS's parametric type 4.
     const double srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
     cmsToneCurve* curve = gamma > 0 ? cmsBuildGamma(nullptr, gamma)

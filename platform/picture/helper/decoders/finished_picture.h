@@ -36,8 +36,8 @@ int orientationOfExifBlock(QByteArrayView exif);
 struct Chromaticities {
     double redX, redY, greenX, greenY, blueX, blueY, whiteX, whiteY;
 };
-inline constexpr Chromaticities kSrgbChromaticities{0.64, 0.33, 0.30, 0.60, 0.15,
-                                                    0.06, 0.3127, 0.3290};
+inline constexpr Chromaticities kSrgbChromaticities{0.64, 0.33, 0.30,   0.60,
+                                                    0.15, 0.06, 0.3127, 0.3290};
 QByteArray rgbProfile(const Chromaticities& primaries, double gamma = 0);
 
 }  // namespace platform::picture

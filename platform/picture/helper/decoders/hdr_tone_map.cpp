@@ -95,8 +95,7 @@ QImage hdrToSrgb(const HdrPixels& pixels, HdrTransfer transfer, const Chromatici
         const double s = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
         encoded[i] = static_cast<std::uint8_t>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
     }
-    const Matrix toSrgb =
-        multiplied(inverted(rgbToXyz(kSrgbChromaticities)), rgbToXyz(primaries));
+    const Matrix toSrgb = multiplied(inverted(rgbToXyz(kSrgbChromaticities)), rgbToXyz(primaries));
     const Matrix toXyz = rgbToXyz(primaries);
     const double peak = kPeakNits / kSdrWhiteNits;
     const int channels = pixels.alpha ? 4 : 3;
@@ -124,8 +123,8 @@ QImage hdrToSrgb(const HdrPixels& pixels, HdrTransfer transfer, const Chromatici
             for (int i = 0; i < 3; ++i)
                 level[i] = encoded[static_cast<int>(
                     std::lround(std::min(srgb[i] * scale, 1.0) * kEncodeSteps))];
-            const int alpha = pixels.alpha ? (int(std::min<int>(in[3], top)) * 255 + top / 2) / top
-                                           : 255;
+            const int alpha =
+                pixels.alpha ? (int(std::min<int>(in[3], top)) * 255 + top / 2) / top : 255;
             out[x] = qRgba(level[0], level[1], level[2], alpha);
         }
     }

@@ -71,7 +71,8 @@ HeifColours coloursOf(const heif_image_handle* handle) {
         return colours;
     }
     heif_color_profile_nclx* got = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &got).code != heif_error_Ok) return colours;
+    if (heif_image_handle_get_nclx_color_profile(handle, &got).code != heif_error_Ok)
+        return colours;
     const std::unique_ptr<heif_color_profile_nclx, NclxFreer> nclx(got);
     colours.primaries = primariesOf(*nclx);
     const auto transfer = nclx->transfer_characteristics;
@@ -86,11 +87,10 @@ HeifColours coloursOf(const heif_image_handle* handle) {
     if (colours.hdr || (srgbPrimaries && transfer != heif_transfer_characteristic_linear))
         return colours;
     // BT.709, BT.601 and BT.2020's own curves are shown with sRGB's, as screens show them.
-    const double gamma = transfer == heif_transfer_characteristic_linear ? 1
-                         : transfer == heif_transfer_characteristic_ITU_R_BT_470_6_System_M ? 2.2
-                         : transfer == heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G
-                             ? 2.8
-                             : 0;
+    const double gamma = transfer == heif_transfer_characteristic_linear                      ? 1
+                         : transfer == heif_transfer_characteristic_ITU_R_BT_470_6_System_M   ? 2.2
+                         : transfer == heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G ? 2.8
+                                                                                              : 0;
     colours.profile = rgbProfile(colours.primaries, gamma);
     return colours;
 }
@@ -101,7 +101,9 @@ QImage roundedTo8Bits(const std::uint16_t* data, int stride, int width, int heig
     QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) throw std::bad_alloc();
     const int top = (1 << bits) - 1;
-    const auto level = [top](std::uint16_t v) { return (std::min<int>(v, top) * 255 + top / 2) / top; };
+    const auto level = [top](std::uint16_t v) {
+        return (std::min<int>(v, top) * 255 + top / 2) / top;
+    };
     const int channels = alpha ? 4 : 3;
     for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const std::uint16_t*>(
@@ -155,8 +157,9 @@ QImage decodeHeif(const QByteArray& bytes, QSize fitWithin) {
         deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
              : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
     heif_image* decodedImage = nullptr;
-    check(heif_decode_image(handle.get(), &decodedImage, heif_colorspace_RGB, chroma, options.get()),
-          kind);
+    check(
+        heif_decode_image(handle.get(), &decodedImage, heif_colorspace_RGB, chroma, options.get()),
+        kind);
     std::unique_ptr<heif_image, ImageReleaser> decoded(decodedImage);
     int stride = 0;
     const std::uint8_t* plane =
@@ -165,9 +168,8 @@ QImage decodeHeif(const QByteArray& bytes, QSize fitWithin) {
     const int height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
     if (plane == nullptr || width <= 0 || height <= 0) refusePicture(damagedReason(kind));
     checkStoredSize(width, height, kind);
-    const int sampleBits = deep ? heif_image_get_bits_per_pixel_range(decoded.get(),
-                                                                       heif_channel_interleaved)
-                                : 8;
+    const int sampleBits =
+        deep ? heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved) : 8;
     const auto* words = reinterpret_cast<const std::uint16_t*>(plane);
     QImage image;
     if (deep && colours.hdr) {

@@ -97,8 +97,8 @@ bool readPng(PngRead& read) {
         return false;
     }
     const int colourType = png_get_color_type(png, info);
-    const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
-                       png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool alpha =
+        (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     read.profile = profileOf(png, info);
     read.orientation = orientationOf(png, info);
     png_set_expand(png);
@@ -108,8 +108,10 @@ bool readPng(PngRead& read) {
     png_set_bgr(png);
     if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
 #else
-    if (alpha) png_set_swap_alpha(png);
-    else png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    if (alpha)
+        png_set_swap_alpha(png);
+    else
+        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
 #endif
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -117,7 +119,8 @@ bool readPng(PngRead& read) {
                         alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (read.image.isNull()) png_error(png, "no memory");
     read.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) read.rows[y] = read.image.scanLine(static_cast<int>(y));
+    for (png_uint_32 y = 0; y < height; ++y)
+        read.rows[y] = read.image.scanLine(static_cast<int>(y));
     png_read_image(png, read.rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     return true;

@@ -102,7 +102,8 @@ QImage decodeTiff(const QByteArray& bytes, QSize fitWithin) {
         orientation = ORIENTATION_TOPLEFT;
 
     char message[1024] = {};
-    if (TIFFRGBAImageOK(tiff.get(), message) != 1) refusePicture(unshownLayoutReason(PictureKind::Tiff));
+    if (TIFFRGBAImageOK(tiff.get(), message) != 1)
+        refusePicture(unshownLayoutReason(PictureKind::Tiff));
     TIFFRGBAImage reader{};
     if (TIFFRGBAImageBegin(&reader, tiff.get(), 0, message) != 1)
         refusePicture(unshownLayoutReason(PictureKind::Tiff));

@@ -41,8 +41,8 @@ QImage decodedFrame(const WebPIterator& frame) {
         WebPDecodeARGBInto;
 #endif
     if (decode(frame.fragment.bytes, frame.fragment.size, image.bits(),
-               static_cast<size_t>(image.sizeInBytes()), static_cast<int>(image.bytesPerLine())) ==
-        nullptr)
+               static_cast<size_t>(image.sizeInBytes()),
+               static_cast<int>(image.bytesPerLine())) == nullptr)
         refusePicture(frame.complete ? damagedReason(PictureKind::Webp)
                                      : endsEarlyReason(PictureKind::Webp));
     return image;
@@ -66,11 +66,12 @@ QImage decodeWebp(const QByteArray& bytes, QSize fitWithin) {
 
     // An animation shows its first frame, drawn where it stands on the empty canvas.
     WebPIterator frame{};
-    if (!WebPDemuxGetFrame(demuxer.get(), 1, &frame)) refusePicture(damagedReason(PictureKind::Webp));
+    if (!WebPDemuxGetFrame(demuxer.get(), 1, &frame))
+        refusePicture(damagedReason(PictureKind::Webp));
     const std::unique_ptr<WebPIterator, FrameReleaser> release(&frame);
     QImage image = decodedFrame(frame);
-    const bool coversCanvas = frame.x_offset == 0 && frame.y_offset == 0 &&
-                              frame.width == width && frame.height == height;
+    const bool coversCanvas = frame.x_offset == 0 && frame.y_offset == 0 && frame.width == width &&
+                              frame.height == height;
     if (!coversCanvas) {
         QImage canvas(width, height, QImage::Format_ARGB32);
         if (canvas.isNull()) throw std::bad_alloc();
