@@ -35,7 +35,9 @@ private:
     bool big_;
 };
 
-int orientationInTiff(QByteArrayView tiff) {
+}  // namespace
+
+int exifOrientationOfTiff(QByteArrayView tiff) {
     const TiffReader reader(tiff);
     if (!reader.valid()) return kUprightOrientation;
     const qsizetype ifd = reader.u32(4);
@@ -51,11 +53,9 @@ int orientationInTiff(QByteArrayView tiff) {
     return kUprightOrientation;
 }
 
-}  // namespace
-
 int exifOrientation(QByteArrayView app1Payload) {
     if (!app1Payload.startsWith(kExifSignature)) return kUprightOrientation;
-    return orientationInTiff(app1Payload.sliced(kExifSignature.size()));
+    return exifOrientationOfTiff(app1Payload.sliced(kExifSignature.size()));
 }
 
 bool orientationSwapsSides(int orientation) {

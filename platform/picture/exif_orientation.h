@@ -17,6 +17,10 @@ inline constexpr int kUprightOrientation = 1;
 // it cannot be read.
 int exifOrientation(QByteArrayView app1Payload);
 
+// The Orientation of a bare Exif block (its TIFF header and first directory, as PNG's eXIf
+// and TIFF's own files hold it); 1 when there is none or it cannot be read.
+int exifOrientationOfTiff(QByteArrayView tiff);
+
 // True when the orientation swaps width and height.
 bool orientationSwapsSides(int orientation);
 

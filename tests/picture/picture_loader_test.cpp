@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <map>
@@ -269,11 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"good/wmf/libwmf-sample2.wmf", "libwmf-sample2.wmf", 12},
         LookCase{"good/wmf/libwmf-arrow01.wmf", "libwmf-arrow01.wmf", 12},
         LookCase{"good/wmf/gdiplus-test.wmf", "gdiplus-test.wmf", 12}),
-    [](const auto& info) {
-        QString name = QString::fromLatin1(info.param.file).section('/', -1);
-        name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
-        return name.toStdString();
-    });
+    [](const auto& info) { return picture_test::caseNameOf(info.param.file); });
 
 TEST(GoodPictures, TransparencyBecomesAlpha) {
     for (const char* file : {"good/gif/pillow-transparent.gif", "good/ico/qt-35FLOPPY.ICO",

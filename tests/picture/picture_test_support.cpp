@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QRegularExpression>
 
 #include "platform/picture/picture_loader.h"
 #include "tests/support/channel_difference.h"
@@ -20,8 +21,6 @@ void useBuiltHelper() {
     platform::picture::setPictureHelperSettings(settings);
 }
 
-namespace {
-
 QImage overWhite(const QImage& image) {
     QImage result(image.size(), QImage::Format_RGB32);
     result.fill(Qt::white);
@@ -29,6 +28,14 @@ QImage overWhite(const QImage& image) {
     painter.drawImage(0, 0, image);
     return result;
 }
+
+std::string caseNameOf(const char* file) {
+    QString name = QString::fromLatin1(file).section('/', -1);
+    name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+    return name.toStdString();
+}
+
+namespace {
 
 // Area-averaging reduction, the way the references were made.
 QImage boxScaled(const QImage& image, QSize size) {

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <string>
 
 namespace picture_test {
 
@@ -12,6 +13,13 @@ QString testPicture(const QString& relativePath);
 
 // Points the loader at the helper built in this build folder, with the default limits.
 void useBuiltHelper();
+
+// `image` composed over white, as RGB32.
+QImage overWhite(const QImage& image);
+
+// A test case's name from a picture file's path: its name with anything but letters and
+// digits made "_".
+std::string caseNameOf(const char* file);
 
 // Mean absolute difference (0-255) between `image` scaled to the reference's size and the
 // stored reference rendering, both composed over white.

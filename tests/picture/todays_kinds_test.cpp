@@ -5,8 +5,6 @@
 // animation's first frame, and clear words for the damaged and the oversized.
 #include <gtest/gtest.h>
 
-#include <QPainter>
-#include <QRegularExpression>
 #include <cstring>
 
 #include "platform/picture/helper/decoders/hdr_tone_map.h"
@@ -14,19 +12,12 @@
 #include "tests/picture/picture_test_support.h"
 #include "tests/support/runtime_errors.h"
 
+using picture_test::overWhite;
 using picture_test::testPicture;
 using picture_test::worstChannelDifference;
 using platform::picture::loadPictureFile;
 
 namespace {
-
-QImage overWhite(const QImage& image) {
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    return flat;
-}
 
 QImage managedReference(const QString& name) {
     return QImage(QStringLiteral(PARQUO_REFERENCE_PICTURES "/managed/") + name + ".png");
@@ -89,11 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"avif/pillow-rot2mir1.avif", "pillow-rot2mir1.avif", 3},
         LookCase{"avif/pillow-rot3mir0.avif", "pillow-rot3mir0.avif", 3},
         LookCase{"avif/pillow-rot3mir1.avif", "pillow-rot3mir1.avif", 3}),
-    [](const auto& info) {
-        QString name = QString::fromLatin1(info.param.file).section('/', -1);
-        name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
-        return name.toStdString();
-    });
+    [](const auto& info) { return picture_test::caseNameOf(info.param.file); });
 
 // 25855 of 65535 lies nearer 101 of 255 than 100, which cutting off the low byte gives.
 TEST(DeepSamples, AreRoundedToTheNearestLevel) {

@@ -31,11 +31,8 @@ QImage finishedPicture(QImage stored, QByteArrayView profile, int orientation, Q
 
 int orientationOfExifBlock(QByteArrayView exif) {
     static constexpr char kSignature[] = "Exif\0\0";
-    const QByteArrayView signature(kSignature, 6);
-    if (exif.startsWith(signature)) return exifOrientation(exif);
-    QByteArray withSignature = signature.toByteArray();
-    withSignature.append(exif.data(), exif.size());
-    return exifOrientation(withSignature);
+    return exif.startsWith(QByteArrayView(kSignature, 6)) ? exifOrientation(exif)
+                                                          : exifOrientationOfTiff(exif);
 }
 
 QByteArray rgbProfile(const Chromaticities& c, double gamma) {

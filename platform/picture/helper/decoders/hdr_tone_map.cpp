@@ -95,8 +95,8 @@ QImage hdrToSrgb(const HdrPixels& pixels, HdrTransfer transfer, const Chromatici
         const double s = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
         encoded[i] = static_cast<std::uint8_t>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
     }
-    const Matrix toSrgb = multiplied(inverted(rgbToXyz(kSrgbChromaticities)), rgbToXyz(primaries));
     const Matrix toXyz = rgbToXyz(primaries);
+    const Matrix toSrgb = multiplied(inverted(rgbToXyz(kSrgbChromaticities)), toXyz);
     const double peak = kPeakNits / kSdrWhiteNits;
     const int channels = pixels.alpha ? 4 : 3;
     for (int y = 0; y < pixels.height; ++y) {

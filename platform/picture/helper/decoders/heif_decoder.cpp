@@ -167,7 +167,6 @@ QImage decodeHeif(const QByteArray& bytes, QSize fitWithin) {
     const int width = heif_image_get_width(decoded.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(decoded.get(), heif_channel_interleaved);
     if (plane == nullptr || width <= 0 || height <= 0) refusePicture(damagedReason(kind));
-    checkStoredSize(width, height, kind);
     const int sampleBits =
         deep ? heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved) : 8;
     const auto* words = reinterpret_cast<const std::uint16_t*>(plane);

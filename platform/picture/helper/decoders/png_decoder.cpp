@@ -4,10 +4,12 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/picture/helper/decoders/finished_picture.h"
 #include "platform/picture/helper/decoders/helper_decoders.h"
+#include "platform/picture/metafile_header.h"
 #include "platform/picture/picture_error.h"
 #include "platform/picture/picture_limits.h"
 
@@ -27,8 +29,7 @@ struct PngRead {
     std::vector<png_bytep> rows;
     QByteArray profile;
     int orientation = 1;
-    qint64 width = 0;
-    qint64 height = 0;
+    std::optional<PixelSize> tooLarge;  // the size IHDR gives, when past the limits
 };
 
 void readBytes(png_structp png, png_bytep out, png_size_t count) {
@@ -90,9 +91,8 @@ bool readPng(PngRead& read) {
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    read.width = width;
-    read.height = height;
     if (!fitsPictureLimits(width, height)) {
+        read.tooLarge = {static_cast<qint64>(width), static_cast<qint64>(height)};
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -133,8 +133,8 @@ QImage decodePng(const QByteArray& bytes, QSize fitWithin) {
     read.bytes = bytes;
     if (!readPng(read)) {
         if (read.endsEarly) refusePicture(endsEarlyReason(PictureKind::Png));
-        if (read.width > 0 && read.height > 0 && !fitsPictureLimits(read.width, read.height))
-            checkStoredSize(read.width, read.height, PictureKind::Png);
+        if (read.tooLarge)
+            checkStoredSize(read.tooLarge->width, read.tooLarge->height, PictureKind::Png);
         refusePicture(damagedReason(PictureKind::Png));
     }
     read.rows.clear();

@@ -76,11 +76,8 @@ void lendAll(const char* data, qint64 size) {
 }
 
 PictureKind kindNamed(QByteArrayView name) {
-    for (const PictureKind kind :
-         {PictureKind::Jpeg, PictureKind::Bmp, PictureKind::BareDib, PictureKind::Gif,
-          PictureKind::Icon, PictureKind::Cursor, PictureKind::Emf, PictureKind::Wmf,
-          PictureKind::Png, PictureKind::Webp, PictureKind::Tiff, PictureKind::Heif,
-          PictureKind::Avif}) {
+    for (int each = 1; each <= static_cast<int>(platform::picture::kLastPictureKind); ++each) {
+        const auto kind = static_cast<PictureKind>(each);
         if (name.compare(QByteArrayView(platform::picture::pictureKindName(kind)),
                          Qt::CaseInsensitive) == 0)
             return kind;
