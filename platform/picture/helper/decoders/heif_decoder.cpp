@@ -129,8 +129,7 @@ void prepareHelperDecoders() {
     heif_init(nullptr);  // registers the built-in decoders; it opens no file
 }
 
-QImage decodeHeif(const QByteArray& bytes, QSize fitWithin) {
-    const PictureKind kind = pictureKindOf(bytes);
+QImage decodeHeif(const QByteArray& bytes, QSize fitWithin, PictureKind kind) {
     const std::unique_ptr<heif_context, ContextFreer> context(heif_context_alloc());
     if (!context) throw std::bad_alloc();
     heif_context_set_maximum_image_size_limit(context.get(), kMaxPictureSide);

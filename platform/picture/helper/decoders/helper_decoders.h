@@ -9,6 +9,8 @@
 #include <QSize>
 #include <exception>
 
+#include "platform/picture/picture_kind.h"
+
 namespace platform::picture {
 
 // Thrown when a decoder finds the picture past the limits without being told its size.
@@ -18,7 +20,7 @@ QImage decodePng(const QByteArray& bytes, QSize fitWithin);
 QImage decodeWebp(const QByteArray& bytes, QSize fitWithin);
 QImage decodeTiff(const QByteArray& bytes, QSize fitWithin);
 // HEIF, HEIC and AVIF: their rotation, mirroring and crop are applied; Exif is not.
-QImage decodeHeif(const QByteArray& bytes, QSize fitWithin);
+QImage decodeHeif(const QByteArray& bytes, QSize fitWithin, PictureKind kind);
 
 // Readies the libraries before the helper confines itself (libheif registers its
 // decoders).

@@ -35,8 +35,8 @@ QImage decodeHelperOnly(PictureKind kind, const QByteArray& bytes, QSize fitWith
             return decodeWebp(bytes, fitWithin);
         case PictureKind::Tiff:
             return decodeTiff(bytes, fitWithin);
-        default:
-            return decodeHeif(bytes, fitWithin);
+        default:  // HEIF and AVIF
+            return decodeHeif(bytes, fitWithin, kind);
     }
 }
 
